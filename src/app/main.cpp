@@ -1,0 +1,31 @@
+#include "app/AboutDialog.h"
+#include "dispenser/Fakamain.h"
+#include "platform/Clock.h"
+#include "platform/CommPort.h"
+#include "platform/Ui.h"
+#include "reader/console/ReaderMain.h"
+
+#include <QApplication>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(true);
+    QtUi ui;
+    Clock& clock = SystemClock::instance();
+
+    std::unique_ptr<QMainWindow> console;
+    AboutDialog about;
+    QObject::connect(&about, &AboutDialog::chosen, [&](AboutDialog::Choice c) {
+        if (c == AboutDialog::Reader)
+            console = std::make_unique<ReaderMain>(ui, clock, posixDeviceFactory());
+        else
+            console = std::make_unique<Fakamain>(ui, clock);
+        console->show();
+    });
+    about.show();
+    const int rc = app.exec();
+    console.reset();
+    return rc;
+}

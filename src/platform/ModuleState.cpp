@@ -1,0 +1,3 @@
+#include "platform/ModuleState.h"
+
+int16_t PortReady = kFalse;

@@ -1,0 +1,4 @@
+#include "reader/console/ReaderMain.h"
+
+void ReaderMain::onIRProhibitClicked() {}
+void ReaderMain::onIRWeizhiClicked() {}

@@ -1,0 +1,30 @@
+#pragma once
+#include <QWidget>
+
+class ReaderMain;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTextEdit;
+
+// The communications monitor page: the monitor, the raw command line and its help.
+class MonitorPage : public QWidget {
+    Q_OBJECT
+public:
+    MonitorPage(ReaderMain& main, QWidget* parent);
+
+    QPlainTextEdit* SDTDText;
+    QCheckBox* CheckRecord;
+    QPushButton* ClearSDTDText;
+    QGroupBox* CommandLineFrame;
+    QLineEdit* CommandStr;
+    QPushButton* ExuteCommandBtn;
+    QTextEdit* RichTextBox1;
+    QLabel* MCLABEL110_27;
+
+private:
+    ReaderMain& main_;
+};

@@ -1,0 +1,3 @@
+#include "reader/console/ReaderMain.h"
+
+void ReaderMain::onIRPOPClicked() {}

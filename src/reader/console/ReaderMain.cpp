@@ -1,0 +1,186 @@
+#include "reader/console/ReaderMain.h"
+
+#include "platform/Clock.h"
+#include "platform/ModuleState.h"
+#include "platform/Ui.h"
+#include "platform/Widgets.h"
+#include "reader/console/ExtraFunctionsPage.h"
+#include "reader/console/MonitorPage.h"
+#include "reader/contact/ContactCardPage.h"
+#include "reader/contactless/MifarePage.h"
+#include "reader/contactless/TypeABPage.h"
+#include "reader/magnetic/MagCardPage.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+ReaderMain::ReaderMain(Ui& ui, Clock& clock, CommPort::DeviceFactory devices, QWidget* parent)
+    : QMainWindow(parent), MSComm1(clock, std::move(devices)), ui_(ui), clock_(clock),
+      link_(MSComm1, clock, ui, *this)
+{
+    setObjectName(QStringLiteral("ReaderMain"));
+    setWindowTitle(QStringLiteral("ZAN 读卡器演示程序 (") + QStringLiteral(__DATE__) + QLatin1Char(')'));
+    buildWindow();
+    load();
+}
+
+ReaderMain::~ReaderMain() = default;
+
+void ReaderMain::buildWindow()
+{
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    auto* root = new QHBoxLayout(central);
+
+    SSTab1 = named(new QTabWidget(central), QStringLiteral("SSTab1"));
+    magPage = new MagCardPage(*this, SSTab1);
+    mifarePage = new MifarePage(*this, SSTab1);
+    typeABPage = new TypeABPage(*this, SSTab1);
+    contactPage = new ContactCardPage(*this, SSTab1);
+    extraPage = new ExtraFunctionsPage(*this, SSTab1);
+    monitorPage = new MonitorPage(*this, SSTab1);
+    SSTab1->addTab(magPage, QStringLiteral("磁卡"));
+    SSTab1->addTab(mifarePage, QStringLiteral("射频卡(MIFARE)"));
+    SSTab1->addTab(typeABPage, QStringLiteral("射频卡(TYPE A/B)"));
+    SSTab1->addTab(contactPage, QStringLiteral("接触式IC卡"));
+    SSTab1->addTab(extraPage, QStringLiteral("扩展功能"));
+    SSTab1->addTab(monitorPage, QStringLiteral("通讯监视器"));
+    root->addWidget(SSTab1, 1);
+
+    auto* side = new QVBoxLayout;
+    root->addLayout(side);
+
+    ICLabel110_52 = named(new QLabel(QStringLiteral("当前机型"), central), QStringLiteral("ICLabel110(52)"));
+    TypeLabel = named(new QLabel(central), QStringLiteral("TypeLabel"));
+    TypeLabel->setTextFormat(Qt::PlainText);
+    TypeLabel->setAlignment(Qt::AlignCenter);
+    TypeLabel->setStyleSheet(QStringLiteral("color: red; font-weight: bold; background: #fff8dc;"));
+    side->addWidget(ICLabel110_52);
+    side->addWidget(TypeLabel);
+    auto* pictures = new QWidget(central);
+    pictures->setFixedSize(160, 100);
+    for (int i = 0; i < 6; ++i) {
+        TypeImage[size_t(i)] = named(new QLabel(pictures), indexed(QStringLiteral("TypeImage"), i));
+        TypeImage[size_t(i)]->setGeometry(0, 0, 160, 100);
+        TypeImage[size_t(i)]->setScaledContents(true);
+    }
+    // Stacked bottom to top 0, 2, 1, 3, 5, 4: when several show, the later one is seen.
+    for (int i : {0, 2, 1, 3, 5, 4}) TypeImage[size_t(i)]->raise();
+    side->addWidget(pictures);
+
+    FrameComm = named(new QGroupBox(QStringLiteral("公共命令"), central), QStringLiteral("FrameComm"));
+    auto* fc = new QGridLayout(FrameComm);
+    auto button = [&](QPushButton*& b, const char* name, const char* caption, void (ReaderMain::*h)()) {
+        b = named(new QPushButton(QString::fromUtf8(caption), FrameComm), QLatin1String(name));
+        connect(b, &QPushButton::clicked, this, [this, h] { (this->*h)(); });
+        fc->addWidget(b, fc->count() / 2, fc->count() % 2);
+    };
+    button(IROpencom, "IROpencom", "设置串口", &ReaderMain::onIROpencomClicked);
+    button(IRCLOSECOM, "IRCLOSECOM", "关闭串口", &ReaderMain::onIRCLOSECOMClicked);
+    button(IRRESET, "IRRESET", "读卡器复位", &ReaderMain::onIRRESETClicked);
+    button(IRCARDTYPE, "IRCARDTYPE", "自动测IC卡型", &ReaderMain::onIRCARDTYPEClicked);
+    button(IRcomb, "IRcomb", "设置波特率", &ReaderMain::onIRcombClicked);
+    button(IRStatus, "IRStatus", "读卡器状态", &ReaderMain::onIRStatusClicked);
+    button(SensorState, "SensorState", "传感器状态", &ReaderMain::onSensorStateClicked);
+    button(IRPOP, "IRPOP", "弹卡", &ReaderMain::onIRPOPClicked);
+    button(IRProhibit, "IRProhibit", "进卡控制", &ReaderMain::onIRProhibitClicked);
+    button(IRWeizhi, "IRWeizhi", "停卡位置", &ReaderMain::onIRWeizhiClicked);
+    side->addWidget(FrameComm);
+
+    auto* timeRow = new QWidget(central);
+    timeRow->setStyleSheet(QStringLiteral("background: #90ee90;"));
+    auto* tr = new QHBoxLayout(timeRow);
+    TIMELabel1 = named(new QLabel(QStringLiteral("最后一条命令执行所用时间:"), timeRow), QStringLiteral("TIMELabel1"));
+    TIMESTR = named(new QLabel(QStringLiteral("0"), timeRow), QStringLiteral("TIMESTR"));
+    TIMESTR->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    TIMELabel2 = named(new QLabel(QStringLiteral("毫秒"), timeRow), QStringLiteral("TIMELabel2"));
+    tr->addWidget(TIMELabel1);
+    tr->addWidget(TIMESTR, 1);
+    tr->addWidget(TIMELabel2);
+    side->addWidget(timeRow);
+
+    CheckRecordToFile = named(new QCheckBox(QStringLiteral("现在开始通讯记录保存到文件"), central), QStringLiteral("CheckRecordToFile"));
+    connect(CheckRecordToFile, &QCheckBox::clicked, this, [this] { onCheckRecordToFileClicked(); });
+    SaveToFileNameLabel = named(new QLabel(central), QStringLiteral("SaveToFileNameLabel"));
+    SaveToFileNameLabel->setTextFormat(Qt::PlainText);
+    SaveToFileNameLabel->setAlignment(Qt::AlignCenter);
+    SaveToFileNameLabel->setWordWrap(true);
+    SaveToFileNameLabel->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    OpenRecFileBtn = named(new QPushButton(QStringLiteral("打开命令记录文件"), central), QStringLiteral("OpenRecFileBtn"));
+    connect(OpenRecFileBtn, &QPushButton::clicked, this, [this] { onOpenRecFileBtnClicked(); });
+    side->addWidget(CheckRecordToFile);
+    side->addWidget(SaveToFileNameLabel);
+    side->addWidget(OpenRecFileBtn);
+
+    Label2 = named(new QLabel(QStringLiteral(" 注意：插入卡片到位后请停留一秒钟再拔出卡片"), central), QStringLiteral("Label2"));
+    Label2->setWordWrap(true);
+    side->addWidget(Label2);
+    side->addStretch(1);
+    EXITGRM = named(new QPushButton(QStringLiteral("退出"), central), QStringLiteral("EXITGRM"));
+    connect(EXITGRM, &QPushButton::clicked, this, [this] { onEXITGRMClicked(); });
+    side->addWidget(EXITGRM);
+
+    connect(extraPage->TypeMYZReadsn, &QPushButton::clicked, this, [this] { onTypeMYZReadsnClicked(); });
+    connect(extraPage->IRLEDCMD1, &QPushButton::clicked, this, [this] { onIRLEDCMD1Clicked(); });
+    connect(extraPage->IRLEDCMD2, &QPushButton::clicked, this, [this] { onIRLEDCMD2Clicked(); });
+    connect(extraPage->IRLEDCMD3, &QPushButton::clicked, this, [this] { onIRLEDCMD3Clicked(); });
+    connect(extraPage->IRLEDCMD4, &QPushButton::clicked, this, [this] { onIRLEDCMD4Clicked(); });
+}
+
+void ReaderMain::load()
+{
+    for (int i = 1; i < 6; ++i) TypeImage[size_t(i)]->setVisible(false);
+    TypeImage[0]->setVisible(true);
+}
+
+QString ReaderMain::model() const { return TypeLabel->text(); }
+
+void ReaderMain::ButtonOpenFun() {}
+void ReaderMain::ButtonCloseFun() {}
+void ReaderMain::DetectReaderModel() {}
+void ReaderMain::onIROpencomClicked() {}
+void ReaderMain::onIRCLOSECOMClicked() {}
+
+void ReaderMain::onEXITGRMClicked()
+{
+    closing_ = true;
+    if (MSComm1.PortOpen()) {
+        try {
+            MSComm1.setPortOpen(false);
+        } catch (const CommError&) {
+        }
+    }
+    close();
+}
+
+void ReaderMain::closeEvent(QCloseEvent* event)
+{
+    if (!closing_) onEXITGRMClicked();
+    event->accept();
+}
+
+bool ReaderMain::keepRecord() { return monitorPage->CheckRecord->isChecked(); }
+QString ReaderMain::monitorText() { return monitorPage->SDTDText->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }
+void ReaderMain::clearMonitor() { monitorPage->SDTDText->clear(); }
+
+void ReaderMain::appendMonitor(const QString& text)
+{
+    // The text box keeps plain line feeds; monitorText() gives the CR LF text back.
+    auto* m = monitorPage->SDTDText;
+    m->moveCursor(QTextCursor::End);
+    m->insertPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m->moveCursor(QTextCursor::End);
+}
+
+void ReaderMain::setTimeStr(const QString& text) { TIMESTR->setText(text); }
+bool ReaderMain::recordToFile() { return CheckRecordToFile->isChecked(); }
+QString ReaderMain::recordFilePath() { return SaveToFileNameLabel->text(); }

@@ -1,0 +1,119 @@
+#pragma once
+#include "platform/CommPort.h"
+#include "reader/link/ReaderLink.h"
+
+#include <QMainWindow>
+#include <array>
+#include <memory>
+
+class Clock;
+class Ui;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class MagCardPage;
+class MifarePage;
+class TypeABPage;
+class ContactCardPage;
+class ExtraFunctionsPage;
+class MonitorPage;
+
+// The reader console: window-level controls, the serial port MSComm1, the six pages of SSTab1.
+// Each page is built by the subsystem that owns it; the window is the monitor sink of the link.
+class ReaderMain : public QMainWindow, public ReaderMonitorSink {
+    Q_OBJECT
+public:
+    ReaderMain(Ui& ui, Clock& clock, CommPort::DeviceFactory devices, QWidget* parent = nullptr);
+    ~ReaderMain() override;
+
+    // Enables what the detected model offers / disables all but the continuous-test frame.
+    void ButtonOpenFun();
+    void ButtonCloseFun();
+    // Reads the model from the reset reply (runs after a successful port dialog).
+    void DetectReaderModel();
+    QString model() const;  // the caption of TypeLabel
+
+    // ReaderMonitorSink
+    bool keepRecord() override;
+    QString monitorText() override;
+    void clearMonitor() override;
+    void appendMonitor(const QString& text) override;
+    void setTimeStr(const QString& text) override;
+    bool recordToFile() override;
+    QString recordFilePath() override;
+
+    Ui& ui() { return ui_; }
+    Clock& clock() { return clock_; }
+    ReaderLink& link() { return link_; }
+    // Runs one reader command: builds nothing, only the exchange with a fresh reply.
+    int16_t exchange(const std::vector<uint8_t>& frame, ReaderReply& reply) { return link_.SendReaderCommand(frame, reply); }
+
+    // Handlers of the window-level controls.
+    void onIROpencomClicked();
+    void onIRCLOSECOMClicked();
+    void onEXITGRMClicked();
+    void onIRRESETClicked();
+    void onIRCARDTYPEClicked();
+    void onIRcombClicked();
+    void onIRStatusClicked();
+    void onSensorStateClicked();
+    void onIRPOPClicked();
+    void onIRProhibitClicked();
+    void onIRWeizhiClicked();
+    void onTypeMYZReadsnClicked();
+    void onIRLEDCMD1Clicked();
+    void onIRLEDCMD2Clicked();
+    void onIRLEDCMD3Clicked();
+    void onIRLEDCMD4Clicked();
+    void onOpenRecFileBtnClicked();
+    void onCheckRecordToFileClicked();
+
+    // Serial port and link.
+    CommPort MSComm1;
+
+    // Window-level controls.
+    QGroupBox* FrameComm;
+    QPushButton* IROpencom;
+    QPushButton* IRCLOSECOM;
+    QPushButton* IRRESET;
+    QPushButton* IRCARDTYPE;
+    QPushButton* IRcomb;
+    QPushButton* IRStatus;
+    QPushButton* SensorState;
+    QPushButton* IRPOP;
+    QPushButton* IRProhibit;
+    QPushButton* IRWeizhi;
+    QPushButton* OpenRecFileBtn;
+    QCheckBox* CheckRecordToFile;
+    QLabel* SaveToFileNameLabel;
+    QPushButton* EXITGRM;
+    QLabel* TIMELabel1;
+    QLabel* TIMESTR;
+    QLabel* TIMELabel2;
+    QLabel* ICLabel110_52;
+    QLabel* TypeLabel;
+    std::array<QLabel*, 6> TypeImage{};
+    QLabel* Label2;
+    QTabWidget* SSTab1;
+
+    MagCardPage* magPage;
+    MifarePage* mifarePage;
+    TypeABPage* typeABPage;
+    ContactCardPage* contactPage;
+    ExtraFunctionsPage* extraPage;
+    MonitorPage* monitorPage;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWindow();
+    void load();
+
+    Ui& ui_;
+    Clock& clock_;
+    ReaderLink link_;
+    bool closing_ = false;
+};

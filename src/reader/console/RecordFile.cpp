@@ -1,0 +1,4 @@
+#include "reader/console/ReaderMain.h"
+
+void ReaderMain::onOpenRecFileBtnClicked() {}
+void ReaderMain::onCheckRecordToFileClicked() {}
