@@ -6,6 +6,11 @@ std::unique_ptr<ReaderSim> makeReaderSim(const QString& model)
 {
     auto sim = std::make_unique<ReaderSim>();
     installReaderBasics(*sim, model);
+    // Each command family answers from its own file and keeps its own state.
+    installCommonCommandsSim(*sim, model);
+    installMoveCommandsSim(*sim, model);
+    installContactCardSim(*sim);
+    installCpuSamSim(*sim);
     return sim;
 }
 

@@ -8,3 +8,9 @@
 std::unique_ptr<ReaderSim> makeReaderSim(const QString& model = QStringLiteral("TOQ"));
 // Installs the model's reset and status answers on an existing simulator.
 void installReaderBasics(ReaderSim& sim, const QString& model);
+
+// Command families (one file each).
+void installCommonCommandsSim(ReaderSim& sim, const QString& model);  // reset, card type, baud, status, sensors, serial number
+void installMoveCommandsSim(ReaderSim& sim, const QString& model);    // ejection, movement, entry control, park position, lights
+void installContactCardSim(ReaderSim& sim);                          // contact power and memory cards
+void installCpuSamSim(ReaderSim& sim);                               // contact CPU card and SAM slots

@@ -105,6 +105,22 @@ public:
     ExtraFunctionsPage* extraPage;
     MonitorPage* monitorPage;
 
+    // Members each command group adds for itself; keep additions inside the group's block.
+    // --- shell, port dialog, model detection (ReaderMain.cpp, Comportset)
+    // --- end shell
+    // --- monitor page, record file, command line (RecordFile.cpp)
+    // --- end record
+    // --- reset, card type, baud rate (ResetCommands.cpp)
+    // --- end reset
+    // --- status, sensors, serial number (StatusCommands.cpp)
+    // --- end status
+    // --- ejection, movement, card-move test (MoveCommands.cpp)
+    // --- end move
+    // --- card entry, parking position (EntryCommands.cpp)
+    // --- end entry
+    // --- indicator lights (LightCommands.cpp)
+    // --- end lights
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

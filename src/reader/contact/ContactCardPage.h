@@ -18,6 +18,11 @@ public:
     QComboBox* ATC1608PassModel1;
     QComboBox* ATC1608AreaModel1;
 
+    // The CPU and SAM pages of SSTab2 with the buttons that open their dialogs
+    // (CpuSamButtons.cpp).
+    QWidget* buildCpuPage();
+    QWidget* buildSamPage();
+
 private:
     ReaderMain& main_;
 };

@@ -1,0 +1,3 @@
+#include "sim/reader/ReaderProfiles.h"
+
+void installMoveCommandsSim(ReaderSim&, const QString&) {}

@@ -1,0 +1,4 @@
+#include "reader/contact/ContactCardPage.h"
+
+QWidget* ContactCardPage::buildCpuPage() { return new QWidget(this); }
+QWidget* ContactCardPage::buildSamPage() { return new QWidget(this); }
