@@ -22,9 +22,21 @@ public:
     QGroupBox* CommandLineFrame;
     QLineEdit* CommandStr;
     QPushButton* ExuteCommandBtn;
+    QLabel* OpenshuomingFormLabel1;
     QTextEdit* RichTextBox1;
     QLabel* MCLABEL110_27;
 
+    void onClearSDTDTextClicked();
+    void onExuteCommandBtnClicked();
+    void onOpenshuomingFormLabel1Click();
+    void onOpenshuomingFormLabel1MouseMove();
+    void onCommandLineFrameMouseMove();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void setHintColour(const QColor& colour);
+
     ReaderMain& main_;
 };

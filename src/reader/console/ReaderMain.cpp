@@ -109,7 +109,7 @@ void ReaderMain::buildWindow()
     side->addWidget(timeRow);
 
     CheckRecordToFile = named(new QCheckBox(QStringLiteral("现在开始通讯记录保存到文件"), central), QStringLiteral("CheckRecordToFile"));
-    connect(CheckRecordToFile, &QCheckBox::clicked, this, [this] { onCheckRecordToFileClicked(); });
+    connect(CheckRecordToFile, &QCheckBox::toggled, this, [this] { onCheckRecordToFileClicked(); });
     SaveToFileNameLabel = named(new QLabel(central), QStringLiteral("SaveToFileNameLabel"));
     SaveToFileNameLabel->setTextFormat(Qt::PlainText);
     SaveToFileNameLabel->setAlignment(Qt::AlignCenter);
