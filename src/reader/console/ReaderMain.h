@@ -111,6 +111,12 @@ public:
     // --- monitor page, record file, command line (RecordFile.cpp)
     // --- end record
     // --- reset, card type, baud rate (ResetCommands.cpp)
+    // -1 once MoveCardToIcPosition has brought the card to the IC position, else 0.
+    int16_t IcPositionReached = 0;
+    // Sends the card-type command and switches the console to the page of the card found.
+    void DetectCardType();
+    // ZAN-TOQ: moves the card to the IC position and reports through IcPositionReached.
+    void MoveCardToIcPosition();
     // --- end reset
     // --- status, sensors, serial number (StatusCommands.cpp)
     // --- end status
