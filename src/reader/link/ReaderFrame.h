@@ -21,9 +21,14 @@ std::vector<uint8_t> ReaderFrame(uint8_t command, uint8_t parameter, const std::
 struct ReaderReply {
     std::array<uint8_t, kReplyBufferSize> buf{};
     int16_t count = 0;
+    int16_t len = -1;  // LEN from the reply header; -1 when not known
 
-    // Number of body bytes before ETX and BCC.
-    int bodyLength() const { return count >= 2 ? count - 2 : 0; }
+    // Number of body bytes before ETX and BCC (never more than LEN, even when extra bytes came).
+    int bodyLength() const
+    {
+        const int received = count >= 2 ? count - 2 : 0;
+        return len >= 0 && len < received ? len : received;
+    }
     // The status character at an offset, or -1 when the offset lies outside the body
     // (ETX and BCC are not status characters).
     int status(int offset) const { return offset >= 0 && offset < bodyLength() ? buf[size_t(offset)] : -1; }

@@ -95,6 +95,7 @@ int16_t ReaderLink::SendReaderCommand(const std::vector<uint8_t>& frame, int cou
                         result = kExchangeFailed;
                     } else {
                         reply.count = int16_t(n);
+                        reply.len = int16_t(need - 2);
                         std::copy(body.begin(), body.end(), reply.buf.begin());
                         if (reply.buf[0] == 'N') {
                             result = kExchangeNegative;

@@ -142,6 +142,16 @@ TEST_F(Exchange, LenZeroAndExtraPendingBytes)
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_TRUE(sink.monitor.contains("RD: 02 00 03 31 30 59 03 "));
     EXPECT_TRUE(sink.monitor.endsWith("03 5A EE \r\n\r\n"));
+
+    // Extra bytes whose last one happens to match the check: accepted, but the body ends at LEN.
+    sim.on(0x42, [](const ReaderSim::Command& c) { return ReaderSim::positive(c, 'Y'); });
+    sim.injectNext({FK::Trailing, 2});  // EE EE: the XOR up to the last byte equals EE
+    reply = ReaderReply{};
+    EXPECT_EQ(send(ReaderFrame(0x42, 0x30)), kExchangeOk);
+    EXPECT_EQ(reply.count, 7);
+    EXPECT_EQ(reply.status(2), 'Y');
+    EXPECT_EQ(reply.status(3), -1);
+    EXPECT_EQ(reply.data(2), std::vector<uint8_t>{'Y'});
 }
 
 TEST_F(Exchange, ReplyLargerThanTheBufferIsRefusedSilently)
