@@ -1,0 +1,233 @@
+#include "reader/contact/ApduCore.h"
+
+#include "platform/ModuleState.h"
+#include "platform/Ui.h"
+#include "platform/Widgets.h"
+#include "reader/console/ReaderMain.h"
+#include "reader/link/HexKeyFilter.h"
+#include "reader/link/ReaderBoxes.h"
+#include "reader/link/ReaderFrame.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+void showStatusBox(Ui& ui, const StatusBoxes& boxes, int letter)
+{
+    for (const auto& row : boxes.rows)
+        if (row.letter == letter) {
+            ui.msgBox(QString::fromUtf8(row.text), MsgIcon::Information, QString::fromUtf8(boxes.title));
+            return;
+        }
+}
+
+const StatusBoxes& resetBoxes()
+{
+    static const StatusBoxes boxes{"卡复位",
+                                   {{'Y', "复位成功(T=0)"},
+                                    {'Z', "复位成功(T=1)"},
+                                    {'N', "复位失败"},
+                                    {'E', "读卡器中无卡"},
+                                    {'W', "卡不在IC卡操作位置上"}}};
+    return boxes;
+}
+
+const StatusBoxes& apduBoxes()
+{
+    static const StatusBoxes boxes{"C-APDU",
+                                   {{'Y', "成功"}, {'N', "失败"}, {'E', "读卡器中无卡"}, {'W', "卡不在IC卡操作位置上"}}};
+    return boxes;
+}
+
+int maxApduBytes(const CardProfile& profile) { return 255 - (profile.slotted ? 5 : 4); }
+
+ApduTextCheck checkApduText(const QString& text, int maxBytes)
+{
+    if (text.isEmpty()) return ApduTextCheck::Empty;
+    if (text.size() % 2 != 0) return ApduTextCheck::Odd;
+    if (text.size() / 2 > maxBytes) return ApduTextCheck::TooLong;
+    return ApduTextCheck::Ok;
+}
+
+namespace {
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9') return u - '0';
+    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> apduBytes(const QString& text)
+{
+    if (text.size() % 2 != 0) return std::nullopt;
+    std::vector<uint8_t> out;
+    out.reserve(size_t(text.size() / 2));
+    for (int i = 0; i < text.size(); i += 2) {
+        const int hi = hexDigit(text.at(i));
+        const int lo = hexDigit(text.at(i + 1));
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out.push_back(uint8_t(hi * 16 + lo));
+    }
+    return out;
+}
+
+uint8_t apduOperation(int16_t tflag) { return tflag == 1 ? 0x32 : 0x31; }
+
+std::vector<uint8_t> apduFrame(const CardProfile& profile, uint8_t operation, std::optional<uint8_t> slot,
+                               const std::vector<uint8_t>& bytes)
+{
+    std::vector<uint8_t> data;
+    data.reserve(bytes.size() + 3);
+    if (profile.slotted) data.push_back(slot.value_or(0));
+    data.push_back(uint8_t(bytes.size() >> 8));
+    data.push_back(uint8_t(bytes.size() & 0xFF));
+    data.insert(data.end(), bytes.begin(), bytes.end());
+    return ReaderFrame(profile.classByte, operation, data);
+}
+
+namespace {
+
+// An editable combo box takes the keys itself and hands them to its line edit directly, past
+// any filter on the line edit; this filter applies HexKeyFilter's rule at the combo box.
+class ComboHexKeys : public QObject {
+public:
+    explicit ComboHexKeys(QComboBox* box) : QObject(box), box_(box) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
+        const QString text = key->text();
+        if (text.isEmpty() || !text.at(0).isPrint()) return false;  // navigation and editing keys
+        const QChar c = HexKeyFilter::accept(text.at(0), HexKeyFilter::Hex);
+        if (!c.isNull()) box_->lineEdit()->insert(QString(c));
+        return true;
+    }
+
+private:
+    QComboBox* box_;
+};
+
+}  // namespace
+
+QComboBox* newApduCommandBox(QWidget* parent)
+{
+    auto* box = named(new QComboBox(parent), QStringLiteral("CmdText"));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->addItems({QStringLiteral("0084000008"), QStringLiteral("00A40000023F00"),
+                   QStringLiteral("00A404000E315041592E5359532E4444463031")});
+    box->setEditText(QStringLiteral("00A40000023F00"));
+    HexKeyFilter::install(box->lineEdit());
+    box->installEventFilter(new ComboHexKeys(box));
+    return box;
+}
+
+QString hexText(const std::vector<uint8_t>& bytes)
+{
+    QString out;
+    out.reserve(int(bytes.size()) * 2);
+    for (uint8_t b : bytes) out += DoubleType(QString::number(b, 16).toUpper());
+    return out;
+}
+
+ApduCore::ApduCore(ReaderMain& main, const CardProfile& profile, int16_t& tflag)
+    : main_(main), profile_(profile), tflag_(tflag) {}
+
+void ApduCore::setBoxes(QLineEdit* atrBox, QLineEdit* backBox, QComboBox* cmdBox)
+{
+    atrBox_ = atrBox;
+    backBox_ = backBox;
+    cmdBox_ = cmdBox;
+}
+
+bool ApduCore::portReady()
+{
+    if (PortReady == kTrue) return true;
+    ShowPortNotSet(main_.ui());
+    return false;
+}
+
+void ApduCore::clearResults()
+{
+    backBox_->clear();
+    atrBox_->clear();
+}
+
+bool ApduCore::beginReset()
+{
+    clearResults();
+    return portReady();
+}
+
+void ApduCore::reset(const std::vector<uint8_t>& frame)
+{
+    ReaderReply reply;
+    if (main_.exchange(frame, reply) != kExchangeOk || reply.count == 0) return;
+    const int letter = reply.status(profile_.statusOffset);
+    if (letter == 'Y' || letter == 'Z') {
+        atrBox_->setText(hexText(reply.data(profile_.dataOffset)));
+        tflag_ = letter == 'Z' ? 1 : 0;
+    }
+    showStatusBox(main_.ui(), resetBoxes(), letter);
+}
+
+void ApduCore::sendApdu()
+{
+    if (!portReady()) return;
+    Ui& ui = main_.ui();
+    const QString text = cmdBox_->currentText();
+    const ApduTextCheck check = checkApduText(text, maxApduBytes(profile_));
+    if (check == ApduTextCheck::Empty) {
+        ui.msgBox(QStringLiteral("请先输入命令串再单击 '发送'"), MsgIcon::Warning, QStringLiteral("警告"));
+        return;
+    }
+    backBox_->clear();
+    if (check == ApduTextCheck::Odd) {
+        ui.msgBox(QStringLiteral("错误：请检查命令串是否正确"), MsgIcon::Warning, QStringLiteral("警告"));
+        return;
+    }
+    if (check == ApduTextCheck::TooLong) {
+        ShowDataError(ui);
+        return;
+    }
+    const uint8_t operation = apduOperation(tflag_);
+    std::optional<uint8_t> slotByte;
+    if (profile_.slotted) {
+        slotByte = slot ? slot() : std::nullopt;
+        if (!slotByte) {
+            ui.msgBox(QString::fromUtf8(profile_.slotRefusalText), MsgIcon::Warning,
+                      QString::fromUtf8(profile_.slotRefusalTitle));
+            return;
+        }
+    }
+    const auto bytes = apduBytes(text);
+    if (!bytes) {
+        ShowDataError(ui);
+        return;
+    }
+
+    ReaderReply reply;
+    if (main_.exchange(apduFrame(profile_, operation, slotByte, *bytes), reply) != kExchangeOk || reply.count == 0)
+        return;
+    const int letter = reply.status(profile_.statusOffset);
+    if (letter == 'Y') backBox_->setText(backBox_->text() + hexText(reply.data(profile_.dataOffset)));
+    showStatusBox(ui, apduBoxes(), letter);
+}
+
+void ApduCore::powerDown()
+{
+    if (profile_.clearBeforePortTest) clearResults();
+    if (!portReady()) return;
+    if (!profile_.clearBeforePortTest) clearResults();
+    ReaderReply reply;
+    if (main_.exchange(ReaderFrame(profile_.powerCommand, 0x31), reply) != kExchangeOk || reply.count == 0) return;
+    showStatusBox(main_.ui(), *profile_.powerBoxes, reply.status(2));
+}
