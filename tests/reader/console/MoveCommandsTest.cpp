@@ -348,7 +348,7 @@ TEST_F(MoveCommands, TestPanelFoldsAndShows)
 {
     useModel(QStringLiteral("TOQ"));
     withTOQDialog([&](PopOptionFormTOQ& d) {
-        EXPECT_TRUE(d.McardFrame4->isHidden() || !d.McardFrame4->isVisible());
+        EXPECT_FALSE(d.McardFrame4->isVisible());
         EXPECT_FALSE(d.Command3->isVisible());
         d.onLabel1Click();
         EXPECT_EQ(d.TestPanelExpanded, -1);
