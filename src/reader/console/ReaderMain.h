@@ -121,8 +121,14 @@ public:
     // --- status, sensors, serial number (StatusCommands.cpp)
     // --- end status
     // --- ejection, movement, card-move test (MoveCommands.cpp)
+    void EjectCard();    // ZAN-NOJ and ZAN-PUX
+    void MoveCardRIJ();  // PopOptionFormRIJ, then the move it chose
     // --- end move
     // --- card entry, parking position (EntryCommands.cpp)
+    void ReadEntryState();   // the status read that preselects the entry dialogs
+    void SetEntryModeRIJ();
+    void SetEntryModeTOQ();
+    void SetEntryModePUX();  // built, though the enable table keeps IRProhibit off for ZAN-PUX
     // --- end entry
     // --- indicator lights (LightCommands.cpp)
     // --- end lights
