@@ -62,7 +62,7 @@ CardParam CardParam::option(std::vector<std::pair<QAbstractButton*, uint8_t>> op
     return p;
 }
 
-CardParam CardParam::from(std::function<uint8_t()> f)
+CardParam CardParam::from(std::function<std::vector<uint8_t>()> f)
 {
     CardParam p;
     p.kind = Kind::Value;
@@ -74,21 +74,22 @@ namespace {
 
 void warn(Ui& ui, const QString& text) { ui.msgBox(text, MsgIcon::Warning, QStringLiteral("警告")); }
 
-// The parameter's byte, or nothing when a list text matches no row (its box already shown).
-std::optional<uint8_t> paramByte(Ui& ui, const CardParam& p)
+// The parameter's bytes, or nothing when a list text matches no row (its box already shown).
+std::optional<std::vector<uint8_t>> paramBytes(Ui& ui, const CardParam& p)
 {
+    using Bytes = std::vector<uint8_t>;
     switch (p.kind) {
-    case CardParam::Kind::Box: return hexTextByte(p.box->text());
-    case CardParam::Kind::Fixed: return p.value;
+    case CardParam::Kind::Box: return Bytes{hexTextByte(p.box->text())};
+    case CardParam::Kind::Fixed: return Bytes{p.value};
     case CardParam::Kind::Value: return p.source();
     case CardParam::Kind::Choice:
         for (const auto& [text, code] : p.rows)
-            if (p.list->currentText() == text) return code;
+            if (p.list->currentText() == text) return Bytes{code};
         warn(ui, p.refusal);
         return std::nullopt;
     case CardParam::Kind::Option:
         for (const auto& [button, code] : p.options)
-            if (button->isChecked()) return code;
+            if (button->isChecked()) return Bytes{code};
         throw CardDataError{};  // an option group always has one checked
     }
     throw CardDataError{};
@@ -114,9 +115,9 @@ std::optional<std::vector<uint8_t>> buildFrame(Ui& ui, ICGrid& grid, const CardC
     }
     std::vector<uint8_t> bytes;
     for (const CardParam& p : c.params) {
-        const std::optional<uint8_t> b = paramByte(ui, p);
+        const std::optional<std::vector<uint8_t>> b = paramBytes(ui, p);
         if (!b) return std::nullopt;
-        bytes.push_back(*b);
+        bytes.insert(bytes.end(), b->begin(), b->end());
     }
     for (int i = 0; i < n; ++i) bytes.push_back(grid.cellByte(i));
     return ReaderFrame(c.cls, c.op, bytes);
@@ -152,6 +153,7 @@ void RunCardCommand(ReaderMain& main, ICGrid& grid, const CardCommand& c)
             // not reported as a success.
             if (!fits || (c.fixedCount >= 0 && int(ICReadData.size()) < c.fixedCount)) throw CardDataError{};
         }
+        if (letter == 'Y' && c.onSuccess) c.onSuccess(reply);
         const CardOutcome* o = outcomeFor(c, letter);
         if (!o) return;
         const QString text = letter == 'Y' && c.successText ? c.successText(reply) : o->text;

@@ -19,14 +19,15 @@ struct CardDataError {};
 // One or two hexadecimal digits as a byte; anything else throws CardDataError.
 uint8_t hexTextByte(const QString& text);
 
-// Where one parameter byte of a contact-card frame comes from, in frame order.
+// Where parameter bytes of a contact-card frame come from, in frame order (one byte each but
+// for Value, which gives as many as the page keeps).
 struct CardParam {
     enum class Kind {
         Box,      // a hexadecimal entry box, read at click time
         Fixed,    // a constant byte
         Choice,   // the current text of a list, matched exactly against its rows
         Option,   // the checked one of a group of option buttons
-        Value,    // a byte the page keeps itself
+        Value,    // bytes the page keeps itself
     };
     Kind kind = Kind::Fixed;
     QLineEdit* box = nullptr;
@@ -35,13 +36,13 @@ struct CardParam {
     std::vector<std::pair<QString, uint8_t>> rows;     // Choice: text and the byte it stands for
     QString refusal;                                   // Choice: box text when no row matches
     std::vector<std::pair<QAbstractButton*, uint8_t>> options;
-    std::function<uint8_t()> source;
+    std::function<std::vector<uint8_t>()> source;
 
     static CardParam fromBox(QLineEdit* b);
     static CardParam fixed(uint8_t v);
     static CardParam choice(QComboBox* l, std::vector<std::pair<QString, uint8_t>> rows, QString refusal);
     static CardParam option(std::vector<std::pair<QAbstractButton*, uint8_t>> options);
-    static CardParam from(std::function<uint8_t()> f);
+    static CardParam from(std::function<std::vector<uint8_t>()> f);
 };
 
 // The box shown for one status letter; an empty title means the command's own.
@@ -72,8 +73,10 @@ struct CardCommand {
     int fixedCount = -1;             // ReadInto: exactly this many data bytes; -1 up to ETX
     std::vector<CardOutcome> outcomes;
     bool portFirst = false;          // tests PortReady itself before anything else
-    // Hooks for the few commands that need one: the 'Y' text built from the reply, and work
-    // done once the 'Y' box has been closed.
+    // Hooks for the few commands that need one, all on 'Y': work before the box (throwing
+    // CardDataError ends the command with ShowDataError), the box text built from the reply,
+    // and work done once the box has been closed.
+    std::function<void(const ReaderReply&)> onSuccess;
     std::function<QString(const ReaderReply&)> successText;
     std::function<void(const ReaderReply&)> afterSuccess;
 };

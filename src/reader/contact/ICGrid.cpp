@@ -51,6 +51,7 @@ ICGrid::ICGrid(QWidget* parent) : QWidget(parent)
         ICText[size_t(i)] = cell;
         g->addWidget(cell, i / 16 + 1, i % 16 + 1);
     }
+    g->setColumnStretch(17, 1);  // the grid keeps to the left, next to its row headings
     // Next of the last cell is the first, previous of the first the last.
     for (int i = 0; i < kGridCells; ++i)
         ICText[size_t(i)]->setNeighbours(ICText[size_t((i + 1) % kGridCells)],

@@ -208,12 +208,12 @@ TEST_F(CardEngine, TheStatusLetterCountsOnlyAtItsOwnOffset)
     }
 }
 
-TEST_F(CardEngine, OptionsPageValuesAndPerLetterTitles)
+TEST_F(CardEngine, OtherParameterKindsHooksAndPerLetterTitles)
 {
     connect();
     QRadioButton first, second;
     second.setChecked(true);
-    uint8_t kept = 0x5C;
+    std::vector<uint8_t> kept{0x5C, 0x5D};
     CardCommand c;
     c.title = QStringLiteral("验证密码");
     c.cls = kCls;
@@ -224,12 +224,13 @@ TEST_F(CardEngine, OptionsPageValuesAndPerLetterTitles)
     c.outcomes = {{'Y', QStringLiteral("验证密码成功")}, {'W', QStringLiteral("卡不在IC卡操作位置上"), QStringLiteral("校验密码")}};
     script(kCls, {kCls, 0x31, 0x32, 'W'});
     run(c);
-    EXPECT_EQ(lastFrame(), withBcc({0x02, 0x00, 0x05, kCls, 0x31, 0x32, 0x5C, 0x7E, 0x03}));
+    EXPECT_EQ(lastFrame(), withBcc({0x02, 0x00, 0x06, kCls, 0x31, 0x32, 0x5C, 0x5D, 0x7E, 0x03}));
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].title, QStringLiteral("校验密码"));
 
-    // Hooks: the success text from the reply, then work once the box is closed.
+    // Hooks: work before the box, the success text from the reply, work once the box is closed.
     std::vector<QString> order;
+    c.onSuccess = [&](const ReaderReply&) { order.push_back(QStringLiteral("before")); };
     c.successText = [&](const ReaderReply& r) {
         order.push_back(QStringLiteral("text"));
         return QStringLiteral("成功 %1").arg(r.status(4));
@@ -239,7 +240,13 @@ TEST_F(CardEngine, OptionsPageValuesAndPerLetterTitles)
     script(kCls, {kCls, 0x31, 0x32, 'Y', 0x07});
     run(c);
     EXPECT_EQ(ui.onlyBoxText(), QStringLiteral("成功 7"));
-    EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("text"), QStringLiteral("1")}));
+    EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("before"), QStringLiteral("text"), QStringLiteral("1")}));
+
+    // A hook that finds the reply unfit ends the command with the data box instead.
+    c.onSuccess = [](const ReaderReply&) { throw CardDataError{}; };
+    ui.clear();
+    run(c);
+    EXPECT_EQ(ui.onlyBoxText(), kDataError);
 }
 
 TEST_F(CardEngine, HexadecimalBoxes)
