@@ -1,8 +1,12 @@
 #pragma once
+#include "reader/contact/CardEngine.h"
+
 #include <QWidget>
 
 class ReaderMain;
 class TwoRowTabs;
+class ICGrid;
+class Sle4442Page;
 class QComboBox;
 class QPushButton;
 
@@ -12,9 +16,14 @@ class ContactCardPage : public QWidget {
 public:
     ContactCardPage(ReaderMain& main, QWidget* parent);
 
+    void onPowerOnBtnClicked();
+    void onPowerOffBtnClicked();
+
     QPushButton* PowerOnBtn;
     QPushButton* PowerOffBtn;
+    ICGrid* grid;  // ICText(0) to ICText(127)
     TwoRowTabs* SSTab2;
+    Sle4442Page* sle4442Page;
     QComboBox* ATC1608PassModel1;
     QComboBox* ATC1608AreaModel1;
 
@@ -24,5 +33,8 @@ public:
     QWidget* buildSamPage();
 
 private:
+    QWidget* buildAtc1608Page();
+
     ReaderMain& main_;
+    CardCommand powerOn_, powerOff_;
 };

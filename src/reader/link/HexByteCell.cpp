@@ -1,0 +1,91 @@
+#include "reader/link/HexByteCell.h"
+
+#include "reader/link/HexKeyFilter.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+HexByteCell::HexByteCell(QWidget* parent) : QLineEdit(parent)
+{
+    setMaxLength(2);
+    HexKeyFilter::install(this);
+    connect(this, &QLineEdit::textChanged, this, &HexByteCell::onTextChanged);
+}
+
+void HexByteCell::complete()
+{
+    if (text().size() != 1) return;
+    padding_ = true;
+    setText(QLatin1Char('0') + text());
+    padding_ = false;
+}
+
+void HexByteCell::moveTo(QWidget* w)
+{
+    if (w) w->setFocus(Qt::OtherFocusReason);
+}
+
+void HexByteCell::onTextChanged(const QString& text)
+{
+    if (padding_ || text.size() < 2) return;
+    if (text.size() > 2) setText(text.right(2));  // re-enters with two characters
+    else moveTo(next_);
+}
+
+void HexByteCell::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Right:
+        complete();
+        moveTo(next_);
+        return;
+    case Qt::Key_Left:
+        complete();
+        moveTo(previous_);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        // Acted on when the key comes up; kept from a dialog's default and cancel buttons.
+        event->accept();
+        return;
+    default: QLineEdit::keyPressEvent(event);
+    }
+}
+
+void HexByteCell::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!event->isAutoRepeat()) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            complete();
+            moveTo(next_);
+            return;
+        case Qt::Key_Escape: clear(); return;
+        default: break;
+        }
+    }
+    QLineEdit::keyReleaseEvent(event);
+}
+
+void HexByteCell::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    selectAll();
+    selectOnRelease_ = event->reason() == Qt::MouseFocusReason;
+}
+
+void HexByteCell::focusOutEvent(QFocusEvent* event)
+{
+    complete();
+    QLineEdit::focusOutEvent(event);
+}
+
+void HexByteCell::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    if (selectOnRelease_) selectAll();
+    selectOnRelease_ = false;
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include <QLineEdit>
+
+// A text cell holding one byte as two hexadecimal digits. Two characters move the focus on
+// to the next cell; Right and Enter pad a single digit and move on, Left pads and moves back,
+// Esc empties the cell, leaving it pads. Which cells are next and previous (and so how the
+// moves wrap) is set by the page that owns the cells; no neighbour means the focus stays.
+class HexByteCell : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit HexByteCell(QWidget* parent = nullptr);
+
+    void setNeighbours(QWidget* next, QWidget* previous)
+    {
+        next_ = next;
+        previous_ = previous;
+    }
+    QWidget* next() const { return next_; }
+    QWidget* previous() const { return previous_; }
+
+    // Puts "0" before a single character; an empty or two-character cell stays as it is.
+    void complete();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void onTextChanged(const QString& text);
+    static void moveTo(QWidget* w);
+
+    QWidget* next_ = nullptr;
+    QWidget* previous_ = nullptr;
+    bool padding_ = false;      // our own padding is not a change that moves the focus
+    bool selectOnRelease_ = false;  // a click that brought the focus keeps the whole text selected
+};

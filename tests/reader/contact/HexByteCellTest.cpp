@@ -1,0 +1,132 @@
+#include "ContactFixture.h"
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+// The grid's cell rules on a shown, active console, keys going wherever the focus is.
+class HexByteCellGrid : public ContactFixture {
+protected:
+    void SetUp() override
+    {
+        ContactFixture::SetUp();
+        main->SSTab1->setCurrentIndex(3);
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+    void focusCell(int i)
+    {
+        cell(i)->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), cell(i));
+    }
+    void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
+    void type(const QString& text)
+    {
+        for (QChar c : text) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
+    QWidget* focused() const { return QApplication::focusWidget(); }
+};
+
+TEST_F(HexByteCellGrid, TypedDigitsFillConsecutiveCellsAndWrapFrom127To0)
+{
+    focusCell(0);
+    type(QStringLiteral("a"));
+    EXPECT_EQ(cell(0)->text(), QStringLiteral("A"));
+    EXPECT_EQ(focused(), cell(0));
+    type(QStringLiteral("b1"));
+    EXPECT_EQ(cell(0)->text(), QStringLiteral("AB"));
+    EXPECT_EQ(cell(1)->text(), QStringLiteral("1"));
+    EXPECT_EQ(focused(), cell(1));
+
+    cell(0)->setText(QStringLiteral("77"));  // code moves the focus on as well
+    cell(127)->setText(QStringLiteral("33"));
+    focusCell(127);
+    EXPECT_EQ(cell(127)->selectedText(), QStringLiteral("33"));
+    type(QStringLiteral("f0"));  // the selected text is replaced
+    EXPECT_EQ(cell(127)->text(), QStringLiteral("F0"));
+    EXPECT_EQ(focused(), cell(0));
+    EXPECT_EQ(cell(0)->selectedText(), QStringLiteral("77"));
+    type(QStringLiteral("9"));
+    EXPECT_EQ(cell(0)->text(), QStringLiteral("9"));
+}
+
+TEST_F(HexByteCellGrid, KeysOtherThanHexDigitsAreDiscarded)
+{
+    focusCell(5);
+    type(QStringLiteral("g z-"));
+    EXPECT_EQ(cell(5)->text(), QString());
+    type(QStringLiteral("c"));
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(cell(5)->text(), QString());
+    EXPECT_EQ(focused(), cell(5));
+}
+
+TEST_F(HexByteCellGrid, MovesPadASingleDigitAndWrapAtTheEnds)
+{
+    struct Case {
+        const char* name;
+        int from;
+        Qt::Key key;
+        int to;
+    };
+    const Case cases[] = {
+        {"Right", 10, Qt::Key_Right, 11}, {"Left", 10, Qt::Key_Left, 9},   {"Enter", 10, Qt::Key_Return, 11},
+        {"Right wraps", 127, Qt::Key_Right, 0}, {"Enter wraps", 127, Qt::Key_Return, 0},
+        {"Left wraps", 0, Qt::Key_Left, 127},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid().clear();
+        focusCell(c.from);
+        type(QStringLiteral("7"));
+        key(c.key);
+        EXPECT_EQ(cell(c.from)->text(), QStringLiteral("07"));
+        EXPECT_EQ(focused(), cell(c.to));
+        // An empty cell stays empty and is passed all the same.
+        focusCell(c.from + (c.from == 127 ? -1 : 1));
+        cell(c.from)->clear();
+        focusCell(c.from);
+        key(c.key);
+        EXPECT_EQ(cell(c.from)->text(), QString());
+        EXPECT_EQ(focused(), cell(c.to));
+    }
+}
+
+TEST_F(HexByteCellGrid, LeavingPadsAndEscEmptiesKeepingTheFocus)
+{
+    focusCell(20);
+    type(QStringLiteral("7"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(cell(20)->text(), QStringLiteral("07"));
+    EXPECT_NE(focused(), cell(20));
+
+    focusCell(30);
+    type(QStringLiteral("c"));
+    main->contactPage->PowerOnBtn->setFocus();  // a click elsewhere
+    EXPECT_EQ(cell(30)->text(), QStringLiteral("0C"));
+
+    cell(40)->setText(QStringLiteral("AB"));
+    focusCell(40);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(cell(40)->text(), QString());
+    EXPECT_EQ(focused(), cell(40));
+}
+
+TEST_F(HexByteCellGrid, AReadLeavesTheFocusAfterTheLastCellFilled)
+{
+    connect();
+    card().mainMemory[0x10] = 0x0B;
+    focusCell(100);
+    setBox(QStringLiteral("SL4442Add1"), QStringLiteral("10"));
+    setBox(QStringLiteral("SL4442Long"), QStringLiteral("10"));
+    click(QStringLiteral("SL4442ReadCenChu"));
+    EXPECT_EQ(cell(0)->text(), QStringLiteral("0B"));
+    EXPECT_EQ(cell(15)->text(), QStringLiteral("FF"));
+    EXPECT_EQ(cell(16)->text(), QString());
+    EXPECT_EQ(focused(), cell(16));
+}
+
+}  // namespace
