@@ -1,4 +1,5 @@
 #include "sim/reader/ContactCardSim.h"
+#include "sim/reader/CpuSamSim.h"
 
 #include "sim/reader/ReaderProfiles.h"
 
@@ -80,7 +81,10 @@ void installContactCardSim(ReaderSim& sim)
         auto& card = sim.state<ContactCardState>();
         if (c.param != 0x30 && c.param != 0x31) return ReaderSim::negative(c, 0);
         if (!card.present) return ReaderSim::positive(c, 'E');
-        if (c.param == 0x31) card.verified = false;  // a card without power forgets its PSC
+        if (c.param == 0x31) {
+            card.verified = false;  // a card without power forgets its PSC
+            sim.state<CpuSamState>().cpu.powered = false;  // and so does the CPU card in the contacts
+        }
         return ReaderSim::positive(c, 'Y');
     });
     sim.on(kSle4442, [&sim](const Command& c) {
