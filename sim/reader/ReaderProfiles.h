@@ -14,3 +14,4 @@ void installCommonCommandsSim(ReaderSim& sim, const QString& model);  // reset, 
 void installMoveCommandsSim(ReaderSim& sim, const QString& model);    // ejection, movement, entry control, park position, lights
 void installContactCardSim(ReaderSim& sim);                          // contact power and memory cards
 void installCpuSamSim(ReaderSim& sim);                               // contact CPU card and SAM slots
+void installMagUploadSim(ReaderSim& sim, const QString& model);      // ZAN-MYZ active-upload switch

@@ -2,8 +2,11 @@
 
 #include "platform/Clock.h"
 #include "platform/ModuleState.h"
+#include "platform/Text.h"
+#include "platform/TwoRowTabs.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
+#include "reader/console/Comportset.h"
 #include "reader/console/ExtraFunctionsPage.h"
 #include "reader/console/MonitorPage.h"
 #include "reader/contact/ContactCardPage.h"
@@ -13,12 +16,15 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -72,6 +78,7 @@ void ReaderMain::buildWindow()
         TypeImage[size_t(i)] = named(new QLabel(pictures), indexed(QStringLiteral("TypeImage"), i));
         TypeImage[size_t(i)]->setGeometry(0, 0, 160, 100);
         TypeImage[size_t(i)]->setScaledContents(true);
+        TypeImage[size_t(i)]->setPixmap(QPixmap(QStringLiteral(":/images/type%1.png").arg(i)));
     }
     // Stacked bottom to top 0, 2, 1, 3, 5, 4: when several show, the later one is seen.
     for (int i : {0, 2, 1, 3, 5, 4}) TypeImage[size_t(i)]->raise();
@@ -138,17 +145,162 @@ void ReaderMain::buildWindow()
 
 void ReaderMain::load()
 {
+    showNoReaderPicture();
+    mifarePage->RFPasswordList->setCurrentIndex(0);
+    mifarePage->onRFPasswordListClicked();
+    contactPage->ATC1608PassModel1->setCurrentIndex(0);
+    contactPage->ATC1608AreaModel1->setCurrentIndex(0);
+    RFSectorNo = 100;
+    RFBlockNo = 100;
+    mifarePage->RFCARDTYPEOption[0]->setChecked(true);
+    mifarePage->SetRFCardType(0);
+}
+
+void ReaderMain::showNoReaderPicture()
+{
     for (int i = 1; i < 6; ++i) TypeImage[size_t(i)]->setVisible(false);
     TypeImage[0]->setVisible(true);
 }
 
 QString ReaderMain::model() const { return TypeLabel->text(); }
 
-void ReaderMain::ButtonOpenFun() {}
-void ReaderMain::ButtonCloseFun() {}
-void ReaderMain::DetectReaderModel() {}
-void ReaderMain::onIROpencomClicked() {}
-void ReaderMain::onIRCLOSECOMClicked() {}
+namespace {
+
+// The model captions, in the column order of the enable table below.
+const char* const kModels[] = {"ZAN-VEQ", "ZAN-MYZ", "ZAN-NOJ", "ZAN-PUX", "ZAN-RIJ", "ZAN-TOQ"};
+
+int modelColumn(const QString& caption)
+{
+    for (int i = 0; i < 6; ++i)
+        if (caption == QLatin1String(kModels[i])) return i;
+    return -1;
+}
+
+}  // namespace
+
+void ReaderMain::ButtonOpenFun()
+{
+    const int col = modelColumn(model());
+    if (col < 0) return;
+    const bool myz = col == 1;
+
+    // One row per control, one character per model: '1' on, '0' off, '-' left as it is.
+    // Enabled state, except the rows marked as shown/hidden.
+    struct Row {
+        QWidget* control;
+        const char* perModel;
+        bool visibility;
+    };
+    const Row rows[] = {
+        {IRPOP, "001111", false},
+        {IRProhibit, "000011", false},  // the ZAN-PUX has no entry control of its own here
+        {SensorState, "000011", false},
+        {IRWeizhi, "000001", false},
+        {magPage->McardFrame1, "010111", false},
+        {magPage->McardFrame2, "010111", false},
+        {mifarePage->RFcardFrame1, "011111", false},
+        {typeABPage->RFcardFrame2, "011111", false},
+        {extraPage->OTHERFRAME1, "111111", false},
+        {extraPage->OTHERFRAME2, "000011", false},
+        {extraPage->OTHERFRAME3, "011111", false},
+        {extraPage->OTHERFRAME4, "011111", false},
+        {magPage->ReadCardComm, "-1----", false},
+        {magPage->ClearReaderBuffer, "010000", false},
+        {magPage->DatavaliOption[0], "010000", true},
+        {magPage->DatavaliOption[1], "010000", true},
+        {Label2, "010000", true},
+    };
+    monitorPage->ExuteCommandBtn->setEnabled(true);
+    contactPage->PowerOnBtn->setEnabled(true);
+    contactPage->PowerOffBtn->setEnabled(true);
+    contactPage->SSTab2->setEnabled(true);
+    for (const Row& r : rows) {
+        const char c = r.perModel[col];
+        if (c == '-') continue;
+        if (r.visibility)
+            r.control->setVisible(c == '1');
+        else
+            r.control->setEnabled(c == '1');
+    }
+    magPage->RCommand->setText(myz ? QStringLiteral("连续读卡(允许主动上传)") : QStringLiteral("连续读卡"));
+    magPage->RsCommand->setText(myz ? QStringLiteral("停止(禁止主动上传)") : QStringLiteral("停止"));
+}
+
+void ReaderMain::ButtonCloseFun()
+{
+    if (modelColumn(model()) < 0) return;
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             monitorPage->ExuteCommandBtn, FrameComm, magPage->McardFrame1, mifarePage->RFcardFrame1, typeABPage->RFcardFrame2,
+             extraPage->OTHERFRAME1, extraPage->OTHERFRAME2, extraPage->OTHERFRAME3, extraPage->OTHERFRAME4,
+             magPage->ClearReaderBuffer, contactPage->PowerOnBtn, contactPage->PowerOffBtn, contactPage->SSTab2})
+        w->setEnabled(false);
+    magPage->McardFrame2->setEnabled(true);
+}
+
+void ReaderMain::DetectReaderModel()
+{
+    ReaderReply reply;
+    reply.count = 0;
+    if (exchange(ReaderFrame(0x30, 0x30), reply) != kExchangeOk || reply.count == 0) return;
+    // The reply body after command and parameter, without ETX and BCC.
+    const std::vector<uint8_t> bytes = reply.data(2);
+    const QString version = fromDeviceText(QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())));
+
+    // Every search is made before anything is set; later hits overwrite earlier captions and
+    // the pictures they show stay visible.
+    struct Hit {
+        const char* text;
+        const char* model;
+        int picture;  // -1: none
+        bool movesCards;
+    };
+    static const Hit hits[] = {
+        {"Ver", "ZAN-VEQ", 4, false}, {"VEQ", "ZAN-VEQ", 4, false}, {"MYZ", "ZAN-MYZ", 1, false}, {"NOJ", "ZAN-NOJ", 2, false},
+        {"PUX", "ZAN-PUX", -1, false}, {"RIJ", "ZAN-RIJ", 5, true},  {"TOQ", "ZAN-TOQ", 3, true},
+    };
+    bool found[7];
+    for (int i = 0; i < 7; ++i) found[i] = version.contains(QLatin1String(hits[i].text), Qt::CaseSensitive);
+
+    IRPOP->setText(QStringLiteral("弹卡"));
+    for (int i = 0; i < 7; ++i) {
+        if (!found[i]) continue;
+        const Hit& h = hits[i];
+        TypeLabel->setText(QLatin1String(h.model));
+        if (h.movesCards) IRPOP->setText(QStringLiteral("走卡位"));
+        if (h.picture >= 0) TypeImage[size_t(h.picture)]->setVisible(true);
+        if (QLatin1String(h.text) == QLatin1String("MYZ")) magPage->ReadMagTypeMYZDisable();
+    }
+    ButtonOpenFun();
+}
+
+void ReaderMain::onIROpencomClicked()
+{
+    {
+        Comportset dialog(*this, this);
+        ui().runModal(dialog);
+    }
+    if (PortReady != kTrue) return;
+    for (QLabel* picture : TypeImage) picture->setVisible(false);
+    // Keep the dialog's status exchange on the monitor together with the reset that follows.
+    monitorPage->CheckRecord->setChecked(true);
+    DetectReaderModel();
+    monitorPage->CheckRecord->setChecked(false);
+}
+
+void ReaderMain::onIRCLOSECOMClicked()
+{
+    try {
+        if (MSComm1.PortOpen()) {
+            MSComm1.setRTSEnable(false);
+            MSComm1.setDTREnable(false);
+            MSComm1.setPortOpen(false);
+        }
+    } catch (const CommError&) {
+    }
+    PortReady = kFalse;
+    showNoReaderPicture();
+    TypeLabel->clear();
+}
 
 void ReaderMain::onEXITGRMClicked()
 {

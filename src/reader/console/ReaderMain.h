@@ -107,6 +107,8 @@ public:
 
     // Members each command group adds for itself; keep additions inside the group's block.
     // --- shell, port dialog, model detection (ReaderMain.cpp, Comportset)
+    // Model display of a console without a reader: picture 0 only.
+    void showNoReaderPicture();
     // --- end shell
     // --- monitor page, record file, command line (RecordFile.cpp)
     // --- end record
