@@ -10,15 +10,11 @@ CommonCardState defaultsFor(const QByteArray& model)
 {
     CommonCardState s;
     s.model = model;
-    s.version = "ZAN-" + model + " Ver 1.00";
+    s.version = readerVersionText(QString::fromLatin1(model));
     if (model == "VEQ" || model == "MYZ") s.resetParams = "0";
     else if (model == "TOQ") s.resetParams = "012";
     else s.resetParams = "01";
-    if (model == "MYZ") s.status = "Y0";
-    else if (model == "PUX") s.status = "YY";
-    else if (model == "RIJ") s.status = "JJ";
-    else if (model == "TOQ") s.status = "JJJ";
-    else s.status = "Y";
+    s.status = readerStatusBody(QString::fromLatin1(model));
     s.sensors = model == "TOQ" ? "00000000" : "0000";
     return s;
 }

@@ -37,6 +37,14 @@ const ReaderProfile& profileFor(const QString& model)
 
 }  // namespace
 
+QByteArray readerVersionText(const QString& model) { return toDeviceText(QString::fromUtf8(profileFor(model).version)); }
+
+QByteArray readerStatusBody(const QString& model)
+{
+    const auto& st = profileFor(model).status;
+    return QByteArray(reinterpret_cast<const char*>(st.data()), int(st.size()));
+}
+
 std::unique_ptr<ReaderSim> makeReaderSim(const QString& model)
 {
     auto sim = std::make_unique<ReaderSim>();

@@ -6,6 +6,10 @@
 
 // A reader simulator answering as the given model ("VEQ", "MYZ", "NOJ", "PUX", "RIJ", "TOQ").
 std::unique_ptr<ReaderSim> makeReaderSim(const QString& model = QStringLiteral("TOQ"));
+// The model's version text (GBK, as the reader sends it) and its status reply after command
+// and parameter.
+QByteArray readerVersionText(const QString& model);
+QByteArray readerStatusBody(const QString& model);
 // Installs the model's reset and status answers on an existing simulator.
 void installReaderBasics(ReaderSim& sim, const QString& model);
 

@@ -7,6 +7,7 @@
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
 #include "reader/console/Comportset.h"
+#include "reader/console/CardPosition.h"
 #include "reader/console/ExtraFunctionsPage.h"
 #include "reader/console/MonitorPage.h"
 #include "reader/contact/ContactCardPage.h"
@@ -36,6 +37,7 @@ ReaderMain::ReaderMain(Ui& ui, Clock& clock, CommPort::DeviceFactory devices, QW
     setObjectName(QStringLiteral("ReaderMain"));
     setWindowTitle(QStringLiteral("ZAN 读卡器演示程序 (") + QStringLiteral(__DATE__) + QLatin1Char(')'));
     buildWindow();
+    resize(1100, 720);
     load();
 }
 
@@ -152,6 +154,7 @@ void ReaderMain::load()
     contactPage->ATC1608AreaModel1->setCurrentIndex(0);
     RFSectorNo = 100;
     RFBlockNo = 100;
+    ParkPosition = 3;
     mifarePage->RFCARDTYPEOption[0]->setChecked(true);
     mifarePage->SetRFCardType(0);
 }

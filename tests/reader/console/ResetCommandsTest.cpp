@@ -1,3 +1,5 @@
+#include "platform/Text.h"
+#include "sim/reader/ReaderProfiles.h"
 #include "StatusSimFixture.h"
 
 #include "reader/console/ResetOptionFormRIJ.h"
@@ -37,7 +39,7 @@ TEST_P(ResetCommands, DialogChoiceGivesParameterAndVersionBox)
     ASSERT_EQ(framesSent().size(), 1u);
     EXPECT_EQ(lastFrame(), frame(0x30, uint8_t(c.param)));
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, QStringLiteral("ZAN-%1 Ver 1.00").arg(QLatin1String(c.model)));
+    EXPECT_EQ(ui.boxes[0].text, fromDeviceText(readerVersionText(QLatin1String(c.model))));
     EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Information);
     EXPECT_EQ(ui.boxes[0].title, QStringLiteral("复位"));
 }
