@@ -90,33 +90,6 @@ std::vector<uint8_t> apduFrame(const CardProfile& profile, uint8_t operation, st
     return ReaderFrame(profile.classByte, operation, data);
 }
 
-namespace {
-
-// An editable combo box takes the keys itself and hands them to its line edit directly, past
-// any filter on the line edit; this filter applies HexKeyFilter's rule at the combo box.
-class ComboHexKeys : public QObject {
-public:
-    explicit ComboHexKeys(QComboBox* box) : QObject(box), box_(box) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress) return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
-        const QString text = key->text();
-        if (text.isEmpty() || !text.at(0).isPrint()) return false;  // navigation and editing keys
-        const QChar c = HexKeyFilter::accept(text.at(0), HexKeyFilter::Hex);
-        if (!c.isNull()) box_->lineEdit()->insert(QString(c));
-        return true;
-    }
-
-private:
-    QComboBox* box_;
-};
-
-}  // namespace
-
 QComboBox* newApduCommandBox(QWidget* parent)
 {
     auto* box = named(new QComboBox(parent), QStringLiteral("CmdText"));
@@ -125,8 +98,7 @@ QComboBox* newApduCommandBox(QWidget* parent)
     box->addItems({QStringLiteral("0084000008"), QStringLiteral("00A40000023F00"),
                    QStringLiteral("00A404000E315041592E5359532E4444463031")});
     box->setEditText(QStringLiteral("00A40000023F00"));
-    HexKeyFilter::install(box->lineEdit());
-    box->installEventFilter(new ComboHexKeys(box));
+    HexKeyFilter::install(box);
     return box;
 }
 

@@ -1,5 +1,6 @@
 #include "reader/link/HexKeyFilter.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -7,6 +8,14 @@ HexKeyFilter* HexKeyFilter::install(QLineEdit* box, Mode mode)
 {
     auto* f = new HexKeyFilter(mode, box);
     box->installEventFilter(f);
+    return f;
+}
+
+HexKeyFilter* HexKeyFilter::install(QComboBox* box, Mode mode)
+{
+    auto* f = new HexKeyFilter(mode, box);
+    box->installEventFilter(f);
+    if (box->lineEdit()) box->lineEdit()->installEventFilter(f);  // keys sent to it directly
     return f;
 }
 
@@ -27,6 +36,7 @@ bool HexKeyFilter::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     auto* box = qobject_cast<QLineEdit*>(watched);
+    if (auto* combo = qobject_cast<QComboBox*>(watched)) box = combo->lineEdit();
     if (!box) return false;
     switch (key->key()) {
     case Qt::Key_Backspace:

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 
+class QComboBox;
 class QLineEdit;
 
 // Key filter of the hexadecimal entry boxes: 0-9, A-F and Backspace pass, a-f become A-F,
@@ -16,6 +17,9 @@ public:
     explicit HexKeyFilter(Mode mode, QObject* parent = nullptr) : QObject(parent), mode_(mode) {}
     // Installs a filter owned by the box.
     static HexKeyFilter* install(QLineEdit* box, Mode mode = Hex);
+    // An editable combo box hands keys to its line edit past any filter there, so the filter
+    // sits on the combo box as well.
+    static HexKeyFilter* install(QComboBox* box, Mode mode = Hex);
     // What a typed character becomes: itself, upper-cased, or 0 when discarded.
     static QChar accept(QChar c, Mode mode);
 
