@@ -5,5 +5,7 @@
 // Device bytes are GBK text (the code page the devices were made for).
 QString fromDeviceText(const QByteArray& bytes);
 QByteArray toDeviceText(const QString& text);
+// The value of one hexadecimal digit (either case), or -1.
+int hexDigitValue(QChar c);
 // Two upper-case hexadecimal digits per byte, each followed by one space.
 QString hexSpaced(const QByteArray& bytes);

@@ -1,4 +1,5 @@
 #include "reader/console/CommandLine.h"
+#include "platform/Text.h"
 
 #include "reader/link/ReaderFrame.h"
 
@@ -12,14 +13,6 @@ QString trimSpaces(const QString& s)
     return s.mid(b, e - b);
 }
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9') return u - '0';
-    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-    return -1;
-}
 
 // One pair with its surrounding spaces removed: one or two hexadecimal digits, or -1.
 int pairValue(const QString& pair)
@@ -28,7 +21,7 @@ int pairValue(const QString& pair)
     if (p.isEmpty()) return -1;
     int v = 0;
     for (QChar c : p) {
-        const int d = hexDigit(c);
+        const int d = hexDigitValue(c);
         if (d < 0) return -1;
         v = v * 16 + d;
     }

@@ -1,4 +1,5 @@
 #include "reader/contact/ApduCore.h"
+#include "platform/Text.h"
 
 #include "platform/ModuleState.h"
 #include "platform/Ui.h"
@@ -9,6 +10,7 @@
 #include "reader/link/ReaderFrame.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -51,14 +53,6 @@ ApduTextCheck checkApduText(const QString& text, int maxBytes)
 
 namespace {
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9') return u - '0';
-    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-    return -1;
-}
 
 }  // namespace
 
@@ -68,8 +62,8 @@ std::optional<std::vector<uint8_t>> apduBytes(const QString& text)
     std::vector<uint8_t> out;
     out.reserve(size_t(text.size() / 2));
     for (int i = 0; i < text.size(); i += 2) {
-        const int hi = hexDigit(text.at(i));
-        const int lo = hexDigit(text.at(i + 1));
+        const int hi = hexDigitValue(text.at(i));
+        const int lo = hexDigitValue(text.at(i + 1));
         if (hi < 0 || lo < 0) return std::nullopt;
         out.push_back(uint8_t(hi * 16 + lo));
     }
@@ -88,6 +82,13 @@ std::vector<uint8_t> apduFrame(const CardProfile& profile, uint8_t operation, st
     data.push_back(uint8_t(bytes.size() & 0xFF));
     data.insert(data.end(), bytes.begin(), bytes.end());
     return ReaderFrame(profile.classByte, operation, data);
+}
+
+QPushButton* newApduButton(const QString& caption, const QString& name, QWidget* parent)
+{
+    auto* b = named(new QPushButton(caption, parent), name);
+    b->setAutoDefault(false);
+    return b;
 }
 
 QComboBox* newApduCommandBox(QWidget* parent)

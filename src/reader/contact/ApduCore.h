@@ -6,6 +6,7 @@
 #include <vector>
 
 class QComboBox;
+class QPushButton;
 class QLineEdit;
 class QWidget;
 class ReaderMain;
@@ -55,6 +56,8 @@ std::vector<uint8_t> apduFrame(const CardProfile& profile, uint8_t operation, st
 // The editable command box of both dialogs with its design text and rows; its keys pass
 // through HexKeyFilter.
 QComboBox* newApduCommandBox(QWidget* parent);
+// A command button of the two dialogs: never a default button, so Enter in a box fires nothing.
+QPushButton* newApduButton(const QString& caption, const QString& name, QWidget* parent);
 
 // Bytes as two upper-case hexadecimal digits each, without separators.
 QString hexText(const std::vector<uint8_t>& bytes);

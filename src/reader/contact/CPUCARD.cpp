@@ -33,13 +33,6 @@ const CardProfile& cpuProfile()
     return profile;
 }
 
-QPushButton* button(const QString& caption, const QString& name, QWidget* parent)
-{
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);  // Enter in the command box must not fire a command
-    return b;
-}
-
 }  // namespace
 
 CPUCARD::CPUCARD(ReaderMain& main, QWidget* parent) : QDialog(parent), core_(main, cpuProfile(), CPUTFlag)
@@ -48,20 +41,20 @@ CPUCARD::CPUCARD(ReaderMain& main, QWidget* parent) : QDialog(parent), core_(mai
     setWindowTitle(QStringLiteral("CPU 卡"));
     setSizeGripEnabled(true);
 
-    CPUColdReset = button(QStringLiteral("冷复位"), QStringLiteral("CPUColdReset"), this);
+    CPUColdReset = newApduButton(QStringLiteral("冷复位"), QStringLiteral("CPUColdReset"), this);
     Option1 = named(new QRadioButton(QStringLiteral("EMV模式"), this), QStringLiteral("Option1"));
     Option2 = named(new QRadioButton(QStringLiteral("ISO7816模式"), this), QStringLiteral("Option2"));
     Option1->setChecked(true);
-    CPUWarmReset = button(QStringLiteral("热复位"), QStringLiteral("CPUWarmReset"), this);
+    CPUWarmReset = newApduButton(QStringLiteral("热复位"), QStringLiteral("CPUWarmReset"), this);
     ResetLabel = named(new QLabel(QStringLiteral("ATR信息"), this), QStringLiteral("ResetLabel"));
     ResetText = named(new QLineEdit(this), QStringLiteral("ResetText"));
-    SendCmd = button(QStringLiteral("发送(APDU)"), QStringLiteral("SendCmd"), this);
+    SendCmd = newApduButton(QStringLiteral("发送(APDU)"), QStringLiteral("SendCmd"), this);
     CmdLabel = named(new QLabel(QStringLiteral("发送命令串"), this), QStringLiteral("CmdLabel"));
     CmdText = newApduCommandBox(this);
     BackLabel = named(new QLabel(QStringLiteral("返回信息"), this), QStringLiteral("BackLabel"));
     BackText = named(new QLineEdit(this), QStringLiteral("BackText"));
-    Down = button(QStringLiteral("下电"), QStringLiteral("Down"), this);
-    BackCmd = button(QStringLiteral("退出"), QStringLiteral("BackCmd"), this);
+    Down = newApduButton(QStringLiteral("下电"), QStringLiteral("Down"), this);
+    BackCmd = newApduButton(QStringLiteral("退出"), QStringLiteral("BackCmd"), this);
     core_.setBoxes(ResetText, BackText, CmdText);
 
     auto* grid = new QGridLayout(this);

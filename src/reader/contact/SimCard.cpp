@@ -35,13 +35,6 @@ const CardProfile& samProfile()
     return profile;
 }
 
-QPushButton* button(const QString& caption, const QString& name, QWidget* parent)
-{
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);  // Enter in a text box must not fire a command
-    return b;
-}
-
 }  // namespace
 
 std::optional<uint8_t> samSlotByte(const QString& text)
@@ -58,7 +51,7 @@ SimCard::SimCard(ReaderMain& main, QWidget* parent)
     setObjectName(QStringLiteral("SimCard"));
     setWindowTitle(QStringLiteral("SAM卡"));
 
-    SimReset = button(QStringLiteral("复位"), QStringLiteral("SimReset"), this);
+    SimReset = newApduButton(QStringLiteral("复位"), QStringLiteral("SimReset"), this);
     SimNo1 = named(new QComboBox(this), QStringLiteral("SimNo1"));
     SimNo1->setEditable(true);
     SimNo1->setInsertPolicy(QComboBox::NoInsert);
@@ -71,12 +64,12 @@ SimCard::SimCard(ReaderMain& main, QWidget* parent)
     SAMVOLTAGEOption[0]->setChecked(true);
     ResetLabel = named(new QLabel(QStringLiteral("复位信息"), this), QStringLiteral("ResetLabel"));
     ResetTextBack = named(new QLineEdit(this), QStringLiteral("ResetTextBack"));
-    SendCmd = button(QStringLiteral("发送(APDU)"), QStringLiteral("SendCmd"), this);
+    SendCmd = newApduButton(QStringLiteral("发送(APDU)"), QStringLiteral("SendCmd"), this);
     CmdLabel = named(new QLabel(QStringLiteral("发送命令串"), this), QStringLiteral("CmdLabel"));
     CmdText = newApduCommandBox(this);
     BackLabel = named(new QLabel(QStringLiteral("返回信息"), this), QStringLiteral("BackLabel"));
     BackText = named(new QLineEdit(this), QStringLiteral("BackText"));
-    Down = button(QStringLiteral("下电"), QStringLiteral("Down"), this);
+    Down = newApduButton(QStringLiteral("下电"), QStringLiteral("Down"), this);
     core_.setBoxes(ResetTextBack, BackText, CmdText);
     core_.slot = [this] { return samSlotByte(SimNo1->currentText()); };
 
