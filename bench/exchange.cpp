@@ -68,6 +68,24 @@ private:
     std::thread thread_;
 };
 
+// The console's side of a simulated reader on a pseudo-terminal, ready to exchange.
+struct LinkOnPty {
+    explicit LinkOnPty(SimPeer& sim)
+        : server(sim),
+          port(SystemClock::instance(),
+               [path = server.path()](int) { return std::make_unique<PosixSerialDevice>(path); }),
+          link(port, SystemClock::instance(), ui, sink)
+    {
+        port.setPortOpen(true);
+        PortReady = kTrue;
+    }
+    Server server;
+    NullUi ui;
+    NullSink sink;
+    CommPort port;
+    ReaderLink link;
+};
+
 ReaderSim& statusSim()
 {
     static ReaderSim sim;
@@ -78,14 +96,8 @@ ReaderSim& statusSim()
 void BM_SendReaderCommand(benchmark::State& state)
 {
     ReaderSim& sim = statusSim();
-    Server server(sim);
-    NullUi ui;
-    NullSink sink;
-    const QString path = server.path();
-    CommPort port(SystemClock::instance(), [path](int) { return std::make_unique<PosixSerialDevice>(path); });
-    port.setPortOpen(true);
-    ReaderLink link(port, SystemClock::instance(), ui, sink);
-    PortReady = kTrue;
+    LinkOnPty pty(sim);
+    ReaderLink& link = pty.link;
     const auto frame = ReaderFrame(0x31, 0x30);
     for (auto _ : state) {
         ReaderReply r;
@@ -162,14 +174,8 @@ void BM_AckTimeoutCpu(benchmark::State& state)
 {
     ReaderSim sim;
     sim.setPersistentFault(ReaderSim::Fault{ReaderSim::FaultKind::Silence});
-    Server server(sim);
-    NullUi ui;
-    NullSink sink;
-    const QString path = server.path();
-    CommPort port(SystemClock::instance(), [path](int) { return std::make_unique<PosixSerialDevice>(path); });
-    port.setPortOpen(true);
-    ReaderLink link(port, SystemClock::instance(), ui, sink);
-    PortReady = kTrue;
+    LinkOnPty pty(sim);
+    ReaderLink& link = pty.link;
     double cpu = 0;
     for (auto _ : state) {
         const double c0 = cpuSeconds();
