@@ -47,6 +47,28 @@ protected:
     static void choose(QDialog& d, const QString& name) { d.findChild<QRadioButton*>(name)->click(); }
     static QString field(QDialog& d, const QString& name) { return d.findChild<QLineEdit*>(name)->text(); }
     static void setField(QDialog& d, const QString& name, const QString& text) { d.findChild<QLineEdit*>(name)->setText(text); }
+
+    // Presses "下电" in the dialog behind button with both text boxes filled: both are emptied
+    // and the one box (none when box is empty) comes under the title "下电".
+    void expectPowerDown(const QString& button, const QString& resetField, const QString& box)
+    {
+        QString atr = QStringLiteral("x"), back = QStringLiteral("x");
+        open(button, [&](QDialog& d) {
+            setField(d, resetField, QStringLiteral("OLD"));
+            setField(d, QStringLiteral("BackText"), QStringLiteral("OLD"));
+            click(d, QStringLiteral("Down"));
+            atr = field(d, resetField);
+            back = field(d, QStringLiteral("BackText"));
+        });
+        EXPECT_TRUE(atr.isEmpty());
+        EXPECT_TRUE(back.isEmpty());
+        if (box.isEmpty()) {
+            EXPECT_TRUE(ui.boxes.empty());
+        } else {
+            EXPECT_EQ(ui.onlyBoxText(), box);
+            EXPECT_EQ(ui.boxes[0].title, QStringLiteral("下电"));
+        }
+    }
     static void setCombo(QDialog& d, const QString& name, const QString& text)
     {
         d.findChild<QComboBox*>(name)->setEditText(text);

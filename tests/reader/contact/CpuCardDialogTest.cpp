@@ -282,23 +282,8 @@ TEST_F(CpuCardDialog, PowerDownPerOutcome)
         *cards = CpuSamState();
         c.arrange(*cards);
         clearTrace();
-        QString atr = QStringLiteral("x"), back = QStringLiteral("x");
-        openCpu([&](QDialog& d) {
-            setField(d, "ResetText", QStringLiteral("OLD"));
-            setField(d, "BackText", QStringLiteral("OLD"));
-            click(d, "Down");
-            atr = field(d, "ResetText");
-            back = field(d, "BackText");
-        });
-        EXPECT_TRUE(atr.isEmpty());
-        EXPECT_TRUE(back.isEmpty());
+        expectPowerDown(QStringLiteral("CPURUN"), QStringLiteral("ResetText"), c.box);
         EXPECT_EQ(CPUTFlag, 1);
-        if (c.box.isEmpty()) {
-            EXPECT_TRUE(ui.boxes.empty());
-        } else {
-            EXPECT_EQ(ui.onlyBoxText(), c.box);
-            EXPECT_EQ(ui.boxes[0].title, QStringLiteral("下电"));
-        }
     }
 }
 

@@ -298,23 +298,8 @@ TEST_F(SamCardDialog, PowerOffPerOutcome)
         if (c.resetFirst) cards->sams[1].powered = true;
         cards->nextStatus = c.letter;
         clearTrace();
-        QString atr = QStringLiteral("x"), back = QStringLiteral("x");
-        openSam([&](QDialog& d) {
-            setField(d, "ResetTextBack", QStringLiteral("OLD"));
-            setField(d, "BackText", QStringLiteral("OLD"));
-            click(d, "Down");
-            atr = field(d, "ResetTextBack");
-            back = field(d, "BackText");
-        });
-        EXPECT_TRUE(atr.isEmpty());
-        EXPECT_TRUE(back.isEmpty());
+        expectPowerDown(QStringLiteral("SIMRUN"), QStringLiteral("ResetTextBack"), c.box);
         EXPECT_EQ(SAMTFlag, 1);
-        if (c.box.isEmpty()) {
-            EXPECT_TRUE(ui.boxes.empty());
-        } else {
-            EXPECT_EQ(ui.onlyBoxText(), c.box);
-            EXPECT_EQ(ui.boxes[0].title, QStringLiteral("下电"));
-        }
     }
 }
 
