@@ -10,6 +10,7 @@ void ReaderSim::lineOpened(bool)
 {
     rx_.clear();
     awaitingEnq_ = false;
+    announcing_ = false;
     pendingReply_.clear();
 }
 
@@ -50,6 +51,11 @@ void ReaderSim::hostWrote(const std::vector<uint8_t>& bytes, SimLine& line)
         if (rx_.empty()) {
             if (b == kENQ && awaitingEnq_) {
                 answerEnq(line);
+                continue;
+            }
+            if (b == kACK && announcing_) {
+                announcing_ = false;
+                sendReply(line, announced_, announceFault_);
                 continue;
             }
             if (b != kSTX) continue;  // noise between frames
@@ -106,12 +112,25 @@ void ReaderSim::answerEnq(SimLine& line)
     awaitingEnq_ = false;
     const std::optional<Fault> f = current_;
     current_.reset();
+    sendReply(line, pendingReply_, f);
+}
+
+void ReaderSim::announce(SimLine& line, std::vector<uint8_t> body, std::optional<Fault> fault)
+{
+    announced_ = std::move(body);
+    announceFault_ = fault;
+    announcing_ = true;
+    line.send({kENQ});
+}
+
+void ReaderSim::sendReply(SimLine& line, const std::vector<uint8_t>& body, const std::optional<Fault>& f)
+{
     if (f && f->kind == FaultKind::NoReply) return;
-    std::vector<uint8_t> out = frameOf(pendingReply_);
+    std::vector<uint8_t> out = frameOf(body);
     if (f) {
         switch (f->kind) {
         case FaultKind::ShortBody: {
-            const size_t claimed = pendingReply_.size() + size_t(f->value);
+            const size_t claimed = body.size() + size_t(f->value);
             out[1] = uint8_t(claimed >> 8);
             out[2] = uint8_t(claimed & 0xFF);
             break;

@@ -44,6 +44,16 @@ public:
     ReaderSim();
 
     void on(uint8_t cmd, Handler handler) { handlers_[cmd] = std::move(handler); }
+    // The handler now answering cmd (empty when none), so a family can wrap another's.
+    Handler handler(uint8_t cmd) const
+    {
+        const auto h = handlers_.find(cmd);
+        return h != handlers_.end() ? h->second : Handler();
+    }
+    // The reader starts an exchange itself: ENQ now, and the frame of body once the host has
+    // answered ACK (a fault mangles or withholds that frame as it would a reply).
+    void announce(SimLine& line, std::vector<uint8_t> body, std::optional<Fault> fault = std::nullopt);
+    bool announcing() const { return announcing_; }
     // The next exchanges misbehave once each, in order; persistent faults apply to all.
     void injectNext(Fault f) { next_.push_back(f); }
     void setPersistentFault(std::optional<Fault> f) { persistent_ = f; }
@@ -78,6 +88,7 @@ public:
 private:
     void takeFrame(const std::vector<uint8_t>& frame, SimLine& line);
     void answerEnq(SimLine& line);
+    void sendReply(SimLine& line, const std::vector<uint8_t>& body, const std::optional<Fault>& f);
     std::optional<Fault> nextFault();
 
     std::map<uint8_t, Handler> handlers_;
@@ -87,6 +98,9 @@ private:
     std::vector<uint8_t> rx_;
     std::vector<uint8_t> pendingReply_;  // body waiting for ENQ
     bool awaitingEnq_ = false;
+    bool announcing_ = false;            // ENQ sent, the host's ACK not yet seen
+    std::vector<uint8_t> announced_;
+    std::optional<Fault> announceFault_;
     int onlySpeed_ = 0;
     int lineSpeed_ = 9600;
     int enqCount_ = 0;

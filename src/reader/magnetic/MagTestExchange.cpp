@@ -7,12 +7,19 @@
 
 #include <cmath>
 
+bool isVanished(const CommError& e) { return e.code() == CommError::DeviceIO || e.code() == CommError::PortNotOpen; }
+
 int64_t magDeadlineWaitMs(Clock& clock, int seconds, int32_t& deadlineS)
 {
     const int64_t nowMs = clock.timeOfDay().msecsSinceStartOfDay();
     deadlineS = int32_t(std::nearbyint(double(nowMs) / 1000.0 + seconds));
     const int64_t left = int64_t(deadlineS) * 1000 - nowMs;
     return left > 0 ? left : 0;
+}
+
+bool magAwaitBytes(CommPort& port, Clock& clock, int count, int timeoutS, int32_t& deadlineS)
+{
+    return port.WaitForInput(count, magDeadlineWaitMs(clock, timeoutS, deadlineS));
 }
 
 namespace {
@@ -24,7 +31,7 @@ bool awaitBytes(CommPort& port, Clock& clock, int count, int timeoutS, int pause
         clock.sleepMs(pauseMs);
         return port.InBufferCount() >= count;
     }
-    return port.WaitForInput(count, magDeadlineWaitMs(clock, timeoutS, deadlineS));
+    return magAwaitBytes(port, clock, count, timeoutS, deadlineS);
 }
 
 QByteArray takeAll(CommPort& port)
@@ -58,6 +65,10 @@ MagExchangeResult MagTestExchange(CommPort& port, Clock& clock, const std::funct
 
         port.Output(QByteArray(1, char(ENQ)));
         log(QStringLiteral("SD: 05"));
+        if (!steps.awaitReply) {
+            r.outcome = MagOutcome::Ok;
+            return r;
+        }
         if (!awaitBytes(port, clock, steps.replyMinBytes, steps.replyTimeoutS, steps.replyPauseMs, deadlineS)) {
             r.outcome = MagOutcome::NoReply;
             return r;
@@ -81,8 +92,9 @@ MagExchangeResult MagTestExchange(CommPort& port, Clock& clock, const std::funct
             }
         }
         r.outcome = MagOutcome::Ok;
-    } catch (const CommError&) {
+    } catch (const CommError& e) {
         r.outcome = MagOutcome::RuntimeError;
+        r.vanished = isVanished(e);
     }
     return r;
 }
