@@ -1,6 +1,7 @@
 #include "reader/magnetic/MagCardPage.h"
 
 #include "platform/Widgets.h"
+#include "reader/magnetic/MagTest.h"
 #include "reader/link/ReaderContext.h"
 
 #include <QCheckBox>
@@ -87,6 +88,8 @@ MagCardPage::MagCardPage(ReaderContext& ctx, QWidget* parent) : QWidget(parent),
     }
     v->addWidget(ICframeComm6);
     v->addStretch(1);
+    tracks = makeMagTrackBoxes(ICframeComm6);
+    test = new MagTest(ctx, *this);
 }
 
 uint8_t MagCardPage::trackSelectChar() const

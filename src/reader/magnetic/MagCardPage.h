@@ -1,8 +1,11 @@
 #pragma once
+#include "reader/magnetic/TrackReply.h"
+
 #include <QWidget>
 #include <array>
 #include <cstdint>
 
+class MagTest;
 class ReaderContext;
 class QCheckBox;
 class QGroupBox;
@@ -48,6 +51,8 @@ public:
 
     // Deadline of the wait in progress in a test step, in whole seconds of the time of day.
     int32_t MagWaitDeadline = 0;
+    MagTrackBoxes tracks;      // Track1Text1.., TrackLen(1).., MCErrorNumS, MCErrorNumS11
+    MagTest* test;             // the continuous read test of McardFrame2
 
 private:
     void runUploadSwitch(bool allowUpload);

@@ -33,8 +33,8 @@ const QStringList& testedModels()
 
 }  // namespace
 
-MagTest::MagTest(ReaderContext& ctx, MagCardPage& page, MagTrackBoxes& tracks)
-    : QObject(&page), ctx_(ctx), page_(page), tracks_(tracks)
+MagTest::MagTest(ReaderContext& ctx, MagCardPage& page)
+    : QObject(&page), ctx_(ctx), page_(page), tracks_(page.tracks)
 {
     Timera = new StepTimer(page_.McardFrame2, QStringLiteral("Timera"), 100, [this] { TimeraTimer(); }, guard);
     TimerPUXa = new StepTimer(page_.McardFrame2, QStringLiteral("TimerPUXa"), 500, [this] { TimerPUXaTimer(); }, guard);

@@ -21,7 +21,7 @@ struct MagExchangeSteps;
 // successor after it.
 class MagTest : public QObject {
 public:
-    MagTest(ReaderContext& ctx, MagCardPage& page, MagTrackBoxes& tracks);
+    MagTest(ReaderContext& ctx, MagCardPage& page);
 
     // Click of RCommand and of RsCommand.
     void onRCommandClicked();
