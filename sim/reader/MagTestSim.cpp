@@ -1,5 +1,6 @@
 #include "sim/reader/MagTestSim.h"
 
+#include "sim/reader/MagUploadSim.h"
 #include "sim/reader/MoveCommandsSim.h"
 
 namespace {
@@ -33,4 +34,17 @@ void installMagTestSim(ReaderSim& sim, const QString& model)
         if (!pux) body.push_back(s[2]);
         return body;
     });
+}
+
+bool startUpload(ReaderSim& sim, SimLine& line, std::optional<ReaderSim::Fault> fault)
+{
+    const MagUploadState& st = sim.state<MagUploadState>();
+    const ReaderSim::Handler read = sim.handler(0x45);
+    if (!st.uploadAllowed || !read) return false;
+    ReaderSim::Command c;
+    c.cmd = 0x45;
+    c.param = 0x30;
+    c.data = {st.mode, st.tracks};
+    sim.announce(line, read(c), fault);
+    return true;
 }

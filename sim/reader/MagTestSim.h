@@ -21,3 +21,8 @@ void installMagTestSim(ReaderSim& sim, const QString& model);
 // taken away.
 void insertCard(ReaderSim& sim, uint8_t place = 'J');
 void pullCard(ReaderSim& sim);
+
+// A ZAN-MYZ that uploads: announces the card's tracks (as its track read would give them in the
+// mode and tracks of the last switch) with ENQ and sends them on the host's ACK. False, and
+// nothing sent, while uploading is switched off.
+bool startUpload(ReaderSim& sim, SimLine& line, std::optional<ReaderSim::Fault> fault = std::nullopt);

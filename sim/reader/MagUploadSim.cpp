@@ -16,6 +16,8 @@ void installMagUploadSim(ReaderSim& sim, const QString& model)
         if (!ok) return ReaderSim::negative(c, 1);
         auto& st = s->state<MagUploadState>();
         st.uploadAllowed = sw == '0';
+        st.mode = mode;
+        st.tracks = tracks;
         ++st.switches;
         return std::vector<uint8_t>{c.cmd, c.param, mode, sw, tracks, valid, 'Y'};
     });

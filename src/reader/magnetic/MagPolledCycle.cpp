@@ -41,11 +41,15 @@ void MagTest::TimeraTimer()
     steps.replyMinBytes = ctx_.model() == QLatin1String("ZAN-PUX") ? 9 : 10;
     steps.emptyLineAfterReply = false;
     steps.compareBcc = false;
-    const MagExchangeResult r = MagTestExchange(ctx_.port(), ctx_.clock(), [&](const QString& t) { lines << t; },
-                                                ReaderFrame(0x31, 0x30), steps, page_.MagWaitDeadline);
+    // The first three lines (frame, first answer, ENQ) go out as they come; the reply line
+    // waits for the status rules.
+    auto keep = [&](const QString& t) {
+        if (loud && lines.size() < 3) log(t);
+        lines << t;
+    };
+    const MagExchangeResult r = MagTestExchange(ctx_.port(), ctx_.clock(), keep, ReaderFrame(0x31, 0x30), steps,
+                                                page_.MagWaitDeadline);
     const QString pending = lines.join(QStringLiteral("\r\n"));
-    if (loud)
-        for (int i = 0; i < lines.size() && (r.outcome != MagOutcome::Ok || i + 1 < lines.size()); ++i) log(lines[i]);
 
     if (r.vanished) {
         onRsCommandClicked();
