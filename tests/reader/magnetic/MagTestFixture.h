@@ -4,6 +4,7 @@
 #include "reader/magnetic/MagTestLog.h"
 #include "sim/reader/MagCardSim.h"
 #include "sim/reader/MagTestSim.h"
+#include "sim/reader/MagUploadSim.h"
 #include "sim/reader/MoveCommandsSim.h"
 #include "sim/reader/ReaderProfiles.h"
 #include "support/ReaderFixture.h"
