@@ -1,11 +1,11 @@
 // Exchanges per second over a pseudo-terminal: the full reader exchange against the simulator,
 // beside a bare ping-pong of the same bytes (the floor); and the CPU a 3 s ACK time-out costs.
+#include "bench/BenchSupport.h"
 #include "platform/CommPort.h"
 #include "platform/ModuleState.h"
 #include "platform/PosixSerialDevice.h"
 #include "platform/Ui.h"
 #include "reader/link/ReaderLink.h"
-#include "sim/core/PtyEndpoint.h"
 #include "sim/core/ReaderSim.h"
 
 #include <QCoreApplication>
@@ -22,52 +22,6 @@
 
 namespace {
 
-struct NullUi : Ui {
-    MsgResult msgBox(const QString&, MsgIcon, const QString&, MsgButtons) override { return MsgResult::Ok; }
-    int runModal(QDialog&) override { return 0; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&, const QString&) override { return {}; }
-    bool openInEditor(const QString&, int*, QString*) override { return false; }
-    QString environment(const QString&) override { return {}; }
-    QString programFolder() override { return {}; }
-};
-
-struct NullSink : ReaderMonitorSink {
-    QString text;
-    bool keepRecord() override { return false; }
-    QString monitorText() override { return text; }
-    void clearMonitor() override { text.clear(); }
-    void appendMonitor(const QString& t) override { text += t; }
-    void setTimeStr(const QString&) override {}
-    bool recordToFile() override { return false; }
-    QString recordFilePath() override { return {}; }
-};
-
-class Server {
-public:
-    explicit Server(SimPeer& peer) : pty_(peer), thread_([this] { loop(); }) {}
-    ~Server()
-    {
-        stop_ = true;
-        thread_.join();
-    }
-    QString path() const { return QString::fromStdString(pty_.slavePath()); }
-
-private:
-    void loop()
-    {
-        while (!stop_) {
-            pollfd p{pty_.masterFd(), POLLIN, 0};
-            const int64_t due = pty_.nextDueIn();
-            const int r = poll(&p, 1, due >= 0 && due < 50 ? int(due) : 50);
-            pty_.service(r > 0 && (p.revents & POLLIN));
-        }
-    }
-    PtyEndpoint pty_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
 // The console's side of a simulated reader on a pseudo-terminal, ready to exchange.
 struct LinkOnPty {
     explicit LinkOnPty(SimPeer& sim)
@@ -79,7 +33,7 @@ struct LinkOnPty {
         port.setPortOpen(true);
         PortReady = kTrue;
     }
-    Server server;
+    PtyServer server;
     NullUi ui;
     NullSink sink;
     CommPort port;

@@ -1,5 +1,7 @@
 // Serves simulated devices on pseudo-terminals, so the console can open them as serial ports.
 #include "sim/core/PtyEndpoint.h"
+#include "sim/reader/MagTestSim.h"
+#include "sim/reader/MagUploadSim.h"
 #include "sim/reader/ReaderProfiles.h"
 
 #include <QCoreApplication>
@@ -8,17 +10,27 @@
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
+#include <time.h>
 #include <vector>
 
 namespace {
 volatile std::sig_atomic_t stopRequested = 0;
 void onSignal(int) { stopRequested = 1; }
 
+int64_t monoMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 void usage()
 {
     std::fprintf(stderr,
-                 "usage: zan-devsim [--model VEQ|MYZ|NOJ|PUX|RIJ|TOQ] [--speed BAUD]\n"
-                 "Prints one line per device: READER <path>\n");
+                 "usage: zan-devsim [--model VEQ|MYZ|NOJ|PUX|RIJ|TOQ] [--speed BAUD] [--cards POLLS] [--uploads MS]\n"
+                 "Prints one line per device: READER <path>\n"
+                 "--cards: a new magnetic card enters after POLLS status reads find none (default 10; -1 never)\n"
+                 "--uploads: a ZAN-MYZ switched to active upload sends a card every MS ms (default 1000; 0 never)\n");
 }
 }  // namespace
 
@@ -26,10 +38,14 @@ int main(int argc, char** argv)
 {
     QString model = QStringLiteral("TOQ");
     int speed = 0;
+    int cards = 10;
+    int uploadMs = 1000;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--model") && i + 1 < argc) model = QString::fromLocal8Bit(argv[++i]).toUpper();
         else if (a == QLatin1String("--speed") && i + 1 < argc) speed = QString::fromLocal8Bit(argv[++i]).toInt();
+        else if (a == QLatin1String("--cards") && i + 1 < argc) cards = QString::fromLocal8Bit(argv[++i]).toInt();
+        else if (a == QLatin1String("--uploads") && i + 1 < argc) uploadMs = QString::fromLocal8Bit(argv[++i]).toInt();
         else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             usage();
             return 0;
@@ -53,14 +69,24 @@ int main(int argc, char** argv)
 
     auto reader = makeReaderSim(model);
     reader->setOnlySpeed(speed);
+    installMagTestSim(*reader, model);
+    reader->state<MagFeedState>().feedAfterPolls = cards;
     PtyEndpoint readerPty(*reader);
     std::printf("READER %s\n", readerPty.slavePath().c_str());
     std::fflush(stdout);
 
     std::vector<PtyEndpoint*> endpoints{&readerPty};
+    int64_t nextUpload = monoMs() + uploadMs;
     while (!stopRequested) {
+        // A ZAN-MYZ the console has switched to active upload sends a card now and then; an
+        // announcement the console left unanswered is repeated.
+        const MagUploadState& up = reader->state<MagUploadState>();
+        if (uploadMs > 0 && up.switches > 0 && up.uploadAllowed && monoMs() >= nextUpload) {
+            startUpload(*reader, readerPty);
+            nextUpload = monoMs() + uploadMs;
+        }
         std::vector<pollfd> fds;
-        int timeout = 500;
+        int timeout = uploadMs > 0 && uploadMs < 500 ? uploadMs : 500;
         for (auto* e : endpoints) {
             fds.push_back({e->masterFd(), POLLIN, 0});
             const int64_t due = e->nextDueIn();
