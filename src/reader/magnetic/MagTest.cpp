@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QRadioButton>
 #include <QCheckBox>
 #include <cmath>
@@ -97,13 +98,12 @@ void MagTest::onRCommandClicked()
     SameStatusCount = 0;
     SameStatusFlag = kFalse;
     LastStatusByte = 0;
-    ClearTrackText(tracks_);
-    ClearTrackCounters(tracks_);
+    page_.onMCleartrackClicked();
     for (QLabel* l : {ReadNumLabel, ErrNumLabel, Rate}) l->setText(QStringLiteral("0"));
     MagTestTarget = int32_t(std::floor(count));
     ctx_.stopRecordToFile();
     page_.LianXuText->setEnabled(false);
-    setOpenLogEnabled(false);
+    page_.OpenMagFileBtn->setEnabled(false);
 
     ctx_.ButtonCloseFun();
     page_.RCommand->setEnabled(false);
@@ -137,6 +137,7 @@ void MagTest::onRCommandClicked()
 void MagTest::onRsCommandClicked()
 {
     for (StepTimer* t : {Timera, TimerPUXa, TimerPUXb, TimerMYZa, TimerMYZb}) t->setEnabled(false);
+    page_.ReadTrackTime->stop();
     if (SameStatusCount != 0)
         log(QStringLiteral("Same  ") + QString::number(SameStatusCount) + QStringLiteral(" times\r\n"));
     if (ctx_.model() == QLatin1String("ZAN-MYZ")) {
@@ -150,18 +151,13 @@ void MagTest::onRsCommandClicked()
     ctx_.setContactTabsEnabled(true);
     MagTestRunning = kFalse;
     page_.LianXuText->setEnabled(true);
-    setOpenLogEnabled(true);
+    page_.OpenMagFileBtn->setEnabled(true);
 }
 
 std::vector<QWidget*> MagTest::uploadChoices() const
 {
     return {page_.DatavaliOption[0], page_.DatavaliOption[1], page_.MreadOption1, page_.MreadOption2,
             page_.Track1Check,       page_.Track2Check,       page_.Track3Check};
-}
-
-void MagTest::setOpenLogEnabled(bool on)
-{
-    if (auto* b = page_.findChild<QPushButton*>(QStringLiteral("OpenMagFileBtn"))) b->setEnabled(on);
 }
 
 void MagTest::stopIfRunning()

@@ -73,7 +73,6 @@ private:
     void stopIfRunning();
     // The choices a ZAN-MYZ switch-on sends, fixed for the whole run.
     std::vector<QWidget*> uploadChoices() const;
-    void setOpenLogEnabled(bool on);
 
     ReaderContext& ctx_;
     MagCardPage& page_;

@@ -65,9 +65,7 @@ protected:
         EXPECT_TRUE(page().RCommand->isEnabled());
         EXPECT_FALSE(page().RsCommand->isEnabled());
         EXPECT_TRUE(page().LianXuText->isEnabled());
-        if (auto* b = page().findChild<QPushButton*>(QStringLiteral("OpenMagFileBtn"))) {
-            EXPECT_TRUE(b->isEnabled());
-        }
+        EXPECT_TRUE(page().OpenMagFileBtn->isEnabled());
         EXPECT_TRUE(main->FrameComm->isEnabled());
         EXPECT_TRUE(main->contactTabsEnabled());
     }

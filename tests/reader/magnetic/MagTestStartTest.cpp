@@ -60,6 +60,8 @@ TEST_F(MagTestStartTest, StartReplacesTheDaysLogAndTakesTheWholePartOfTheCount)
     EXPECT_FALSE(main->FrameComm->isEnabled());
     EXPECT_FALSE(main->contactTabsEnabled());
     EXPECT_TRUE(page().McardFrame2->isEnabled());
+    EXPECT_FALSE(page().OpenMagFileBtn->isEnabled());
+    EXPECT_FALSE(page().LianXuText->isEnabled());
     EXPECT_EQ(test().MagTestRunning, kTrue);
     page().RsCommand->click();
     expectIdle();

@@ -158,7 +158,7 @@ TEST(MagDeadline, RoundsToTheNearestSecondOfTheDay)
         int32_t deadline;
     };
     const Case cases[] = {
-        {QTime(10, 0, 0, 400), 2600, 36003}, {QTime(10, 0, 0, 600), 3400, 36004},
+        {QTime(10, 0, 0, 0), 3000, 36003},    {QTime(10, 0, 0, 400), 2600, 36003}, {QTime(10, 0, 0, 600), 3400, 36004},
         {QTime(10, 0, 0, 500), 3500, 36004},  // a half goes to the even second
         {QTime(10, 0, 1, 500), 2500, 36004},
         {QTime(23, 59, 59, 0), 3000, 86402},  // past midnight it still lasts its time-out
