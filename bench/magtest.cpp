@@ -81,27 +81,35 @@ std::unique_ptr<ReaderSim> cardReader()
     return sim;
 }
 
-// The steps of the cycle run back to back, without their timers: what the exchanges cost.
-void BM_CycleExchanges(benchmark::State& state)
-{
-    auto sim = cardReader();
-    BenchConsole console(*sim);
-    MagCardPage page(console, nullptr);
-    MagTest& test = *page.test;
-    page.LianXuText->setText(QStringLiteral("99999"));
-    page.RCommand->click();
-    for (auto _ : state) {
-        test.TimeraTimer();
-        test.TimerPUXaTimer();
-        test.TimerPUXbTimer();
+// Time and CPU spent inside timer events, that is inside the steps and their exchanges.
+class BenchApp : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() != QEvent::Timer) return QApplication::notify(receiver, event);
+        QElapsedTimer t;
+        t.start();
+        const double c0 = cpuSeconds();
+        const bool r = QApplication::notify(receiver, event);
+        stepCpu += cpuSeconds() - c0;
+        stepNs += t.nsecsElapsed();
+        return r;
     }
-    if (test.MagTestRunning != kTrue) state.SkipWithError("the test stopped");
-    page.RsCommand->click();
-}
+    double stepCpu = 0;
+    qint64 stepNs = 0;
+};
 
-// The whole test on its timers, to its target.
+struct Figures {
+    int cycles = 0;
+    double cycleMs = 0, stepsMs = 0, waitCpuPct = 0, cpuPct = 0;
+} figures;
+
+// The whole test on its timers, to its target: the set-up commands, then cycle after cycle of
+// poll (Timera, 100 ms), read (TimerPUXa, 1 ms), reply and card move (TimerPUXb, 1 ms).
 void BM_CycleOnTimers(benchmark::State& state)
 {
+    auto& app = *static_cast<BenchApp*>(QCoreApplication::instance());
     auto sim = cardReader();
     BenchConsole console(*sim);
     MagCardPage page(console, nullptr);
@@ -109,49 +117,41 @@ void BM_CycleOnTimers(benchmark::State& state)
     const int n = cycles();
     page.LianXuText->setText(QString::number(n));
     for (auto _ : state) {
+        page.RCommand->click();
+        app.stepCpu = 0;
+        app.stepNs = 0;
         const double cpu0 = cpuSeconds();
         QElapsedTimer wall;
-        page.RCommand->click();  // the set-up commands, then the first poll is armed
         wall.start();
         while (test.MagTestRunning == kTrue) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        state.counters["cycles"] = page.test->ReadNumLabel->text().toDouble();
-        state.counters["cycle_ms"] = double(wall.elapsed()) / n;
-        state.counters["cpu_pct"] = 100.0 * (cpuSeconds() - cpu0) / (double(wall.elapsed()) / 1000.0);
+        const double wallS = double(wall.nsecsElapsed()) / 1e9, cpuS = cpuSeconds() - cpu0;
+        const double stepsS = double(app.stepNs) / 1e9;
+        figures.cycles = int(test.ReadNumLabel->text().toDouble());
+        figures.cycleMs = wallS * 1000 / n;
+        figures.stepsMs = stepsS * 1000 / n;
+        figures.cpuPct = 100 * cpuS / wallS;
+        figures.waitCpuPct = 100 * (cpuS - app.stepCpu) / (wallS - stepsS);
+        state.counters["cycle_ms"] = figures.cycleMs;
+        state.counters["wait_cpu_pct"] = figures.waitCpuPct;
     }
 }
 
-BENCHMARK(BM_CycleExchanges)->UseRealTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CycleOnTimers)->UseRealTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-
-class CycleReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (r.benchmark_name().rfind("BM_CycleExchanges", 0) == 0) exchangesMs = r.GetAdjustedRealTime();
-            if (r.benchmark_name().rfind("BM_CycleOnTimers", 0) == 0) {
-                cycleMs = r.counters.at("cycle_ms");
-                cpuPct = r.counters.at("cpu_pct");
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double exchangesMs = 0, cycleMs = 0, cpuPct = 0;
-};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchApp app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    CycleReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    // Timera 100 ms, TimerPUXa 1 ms, TimerPUXb 1 ms, then the exchanges of poll, read and move.
-    const double expected = 102.0 + reporter.exchangesMs;
-    if (reporter.cycleMs > 0)
-        std::printf("%d cycles: mean cycle %.2f ms, intervals + exchanges %.2f ms (%+.2f%%); CPU %.2f%% of wall time\n",
-                    cycles(), reporter.cycleMs, expected, 100.0 * (reporter.cycleMs - expected) / expected, reporter.cpuPct);
+    benchmark::RunSpecifiedBenchmarks();
+    // Timera 100 ms, TimerPUXa 1 ms and TimerPUXb 1 ms, plus the steps' own exchanges.
+    const double expected = 102.0 + figures.stepsMs;
+    std::printf("%d cycles: mean cycle %.2f ms; intervals %.0f ms + exchanges %.2f ms = %.2f ms (%+.2f%%)\n",
+                figures.cycles, figures.cycleMs, 102.0, figures.stepsMs, expected,
+                100.0 * (figures.cycleMs - expected) / expected);
+    std::printf("CPU while the cycle waits: %.2f%% of the wall time (%.2f%% over the whole run)\n", figures.waitCpuPct,
+                figures.cpuPct);
     return 0;
 }

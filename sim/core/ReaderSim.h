@@ -54,6 +54,8 @@ public:
     // answered ACK (a fault mangles or withholds that frame as it would a reply).
     void announce(SimLine& line, std::vector<uint8_t> body, std::optional<Fault> fault = std::nullopt);
     bool announcing() const { return announcing_; }
+    // Inside a host exchange: a frame half received, or the reply waiting for the host's ENQ.
+    bool inExchange() const { return !rx_.empty() || awaitingEnq_; }
     // The next exchanges misbehave once each, in order; persistent faults apply to all.
     void injectNext(Fault f) { next_.push_back(f); }
     void setPersistentFault(std::optional<Fault> f) { persistent_ = f; }

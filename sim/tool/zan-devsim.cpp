@@ -77,11 +77,16 @@ int main(int argc, char** argv)
 
     std::vector<PtyEndpoint*> endpoints{&readerPty};
     int64_t nextUpload = monoMs() + uploadMs;
+    int switchesSeen = 0;
     while (!stopRequested) {
         // A ZAN-MYZ the console has switched to active upload sends a card now and then; an
         // announcement the console left unanswered is repeated.
         const MagUploadState& up = reader->state<MagUploadState>();
-        if (uploadMs > 0 && up.switches > 0 && up.uploadAllowed && monoMs() >= nextUpload) {
+        if (up.switches != switchesSeen) {  // the first card comes a while after the switch
+            switchesSeen = up.switches;
+            nextUpload = monoMs() + uploadMs;
+        }
+        if (uploadMs > 0 && up.switches > 0 && up.uploadAllowed && !reader->inExchange() && monoMs() >= nextUpload) {
             startUpload(*reader, readerPty);
             nextUpload = monoMs() + uploadMs;
         }

@@ -1,5 +1,6 @@
 #include "reader/magnetic/MagTest.h"
 
+#include "platform/CommPort.h"
 #include "platform/ModuleState.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
@@ -8,19 +9,18 @@
 #include "reader/magnetic/MagCardPage.h"
 #include "reader/magnetic/MagTestExchange.h"
 #include "reader/magnetic/MagTestLog.h"
-#include "platform/CommPort.h"
 #include "reader/magnetic/TrackReply.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QRadioButton>
-#include <QCheckBox>
+#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -195,7 +195,7 @@ bool MagTest::receiveTracks(int headerS, bool showNegative)
             ReadNumLabel->setText(QString::number(reads, 'f', 0));
             double errors = ErrNumLabel->text().toDouble();
             if (parsed.anyReadError()) ErrNumLabel->setText(QString::number(++errors, 'f', 0));
-            if (reads != 0) Rate->setText(generalNumberText(errors / reads * 10000 / 100));
+            Rate->setText(generalNumberText(errors / reads * 10000 / 100));
         }
         return true;
     };
