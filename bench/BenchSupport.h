@@ -6,6 +6,7 @@
 #include "sim/core/PtyEndpoint.h"
 
 #include <atomic>
+#include <functional>
 #include <poll.h>
 #include <thread>
 
@@ -33,7 +34,10 @@ struct NullSink : ReaderMonitorSink {
 
 class PtyServer {
 public:
-    explicit PtyServer(SimPeer& peer) : pty_(peer), thread_([this] { loop(); }) {}
+    // idle runs on the server's thread between its polls (at least every 50 ms), for a device
+    // that speaks first.
+    explicit PtyServer(SimPeer& peer, std::function<void(SimLine&)> idle = {})
+        : pty_(peer), idle_(std::move(idle)), thread_([this] { loop(); }) {}
     ~PtyServer()
     {
         stop_ = true;
@@ -45,6 +49,7 @@ private:
     void loop()
     {
         while (!stop_) {
+            if (idle_) idle_(pty_);
             pollfd p{pty_.masterFd(), POLLIN, 0};
             const int64_t due = pty_.nextDueIn();
             const int r = poll(&p, 1, due >= 0 && due < 50 ? int(due) : 50);
@@ -52,6 +57,7 @@ private:
         }
     }
     PtyEndpoint pty_;
+    std::function<void(SimLine&)> idle_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

@@ -9,6 +9,7 @@
 #include "reader/magnetic/MagCardPage.h"
 #include "reader/magnetic/MagTest.h"
 #include "sim/reader/MagTestSim.h"
+#include "sim/reader/MagUploadSim.h"
 #include "sim/reader/ReaderProfiles.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 #include <time.h>
 
@@ -26,8 +28,9 @@ namespace {
 // The console as the magnetic page sees it, with a ZAN-TOQ on a pseudo-terminal.
 class BenchConsole : public ReaderContext {
 public:
-    explicit BenchConsole(SimPeer& sim)
-        : server_(sim),
+    BenchConsole(SimPeer& sim, QString model, std::function<void(SimLine&)> idle = {})
+        : model_(std::move(model)),
+          server_(sim, std::move(idle)),
           port_(SystemClock::instance(), [path = server_.path()](int) { return std::make_unique<PosixSerialDevice>(path); }),
           link_(port_, SystemClock::instance(), ui_, sink_)
     {
@@ -39,7 +42,7 @@ public:
     Clock& clock() override { return SystemClock::instance(); }
     ReaderLink& link() override { return link_; }
     CommPort& port() override { return port_; }
-    QString model() const override { return QStringLiteral("ZAN-TOQ"); }
+    QString model() const override { return model_; }
     bool keepRecord() override { return false; }
     void clearMonitor() override {}
     void appendMonitor(const QString&) override {}
@@ -51,6 +54,7 @@ public:
     void stopRecordToFile() override {}
 
 private:
+    QString model_;
     QTemporaryDir dir_;
     NullUi ui_;
     NullSink sink_;
@@ -103,6 +107,8 @@ public:
 struct Figures {
     int cycles = 0;
     double cycleMs = 0, stepsMs = 0, waitCpuPct = 0, cpuPct = 0;
+    int uploads = 0;
+    double uploadCpuPct = 0;
 } figures;
 
 // The whole test on its timers, to its target: the set-up commands, then cycle after cycle of
@@ -111,7 +117,7 @@ void BM_CycleOnTimers(benchmark::State& state)
 {
     auto& app = *static_cast<BenchApp*>(QCoreApplication::instance());
     auto sim = cardReader();
-    BenchConsole console(*sim);
+    BenchConsole console(*sim, QStringLiteral("ZAN-TOQ"));
     MagCardPage page(console, nullptr);
     MagTest& test = *page.test;
     const int n = cycles();
@@ -136,7 +142,39 @@ void BM_CycleOnTimers(benchmark::State& state)
     }
 }
 
+// A ZAN-MYZ test: TimerMYZa looks for the reader's ENQ every millisecond; the reader uploads a
+// card every 200 ms. The CPU that waiting costs is the figure here.
+void BM_UploadWait(benchmark::State& state)
+{
+    auto sim = makeReaderSim(QStringLiteral("MYZ"));
+    QElapsedTimer since;
+    since.start();
+    ReaderSim* reader = sim.get();
+    auto uploads = [reader, &since](SimLine& line) {
+        if (since.elapsed() < 200 || reader->inExchange() || !reader->state<MagUploadState>().uploadAllowed) return;
+        if (reader->state<MagUploadState>().switches == 0) return;  // not before the switch-on
+        startUpload(*reader, line);
+        since.restart();
+    };
+    BenchConsole console(*sim, QStringLiteral("ZAN-MYZ"), uploads);
+    MagCardPage page(console, nullptr);
+    MagTest& test = *page.test;
+    const int n = std::max(10, cycles() / 10);
+    page.LianXuText->setText(QString::number(n));
+    for (auto _ : state) {
+        page.RCommand->click();
+        const double cpu0 = cpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        while (test.MagTestRunning == kTrue) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        figures.uploads = int(test.ReadNumLabel->text().toDouble());
+        figures.uploadCpuPct = 100 * (cpuSeconds() - cpu0) / (double(wall.nsecsElapsed()) / 1e9);
+        state.counters["cpu_pct"] = figures.uploadCpuPct;
+    }
+}
+
 BENCHMARK(BM_CycleOnTimers)->UseRealTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UploadWait)->UseRealTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -153,5 +191,6 @@ int main(int argc, char** argv)
                 100.0 * (figures.cycleMs - expected) / expected);
     std::printf("CPU while the cycle waits: %.2f%% of the wall time (%.2f%% over the whole run)\n", figures.waitCpuPct,
                 figures.cpuPct);
+    std::printf("ZAN-MYZ, %d uploads 200 ms apart: CPU %.2f%% of the wall time\n", figures.uploads, figures.uploadCpuPct);
     return 0;
 }
