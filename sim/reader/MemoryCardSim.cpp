@@ -28,7 +28,7 @@ struct Answer {
 };
 
 // A presentation of a password: counted down when wrong, 'F' once blocked.
-uint8_t present(SimPassword& p, const uint8_t* given)
+uint8_t tryPassword(SimPassword& p, const uint8_t* given)
 {
     if (p.attemptsLeft == 0) return 'F';
     if (std::equal(p.value.begin(), p.value.end(), given)) {
@@ -65,7 +65,7 @@ Body sle4428(Sle4428State& s, const Command& c, const Answer& answer)
     case 0x30: forget(s.psc); return answer('Y');
     case 0x33:
         if (d.size() != 2) return answer.refuse();
-        return answer(present(s.psc, d.data()));
+        return answer(tryPassword(s.psc, d.data()));
     case 0x36:  // old PSC, new PSC
         if (d.size() != 4) return answer.refuse();
         if (!s.psc.verified || !std::equal(d.begin(), d.begin() + 2, s.psc.value.begin())) return answer('N');
@@ -148,7 +148,7 @@ Body atc1604(Atc1604State& s, const Command& c, const Answer& answer)
         if (d.size() != 3) return answer.refuse();
         if (d[0] < 0x30 || d[0] > 0x38) return answer('N');
         SimPassword& p = s.passwords[size_t(d[0] - 0x30)];
-        if (c.param == 0x31) return answer(present(p, d.data() + 1));
+        if (c.param == 0x31) return answer(tryPassword(p, d.data() + 1));
         if (p.attemptsLeft == 0) return answer('F');
         if (!p.verified && !s.passwords[0].verified) return answer('N');
         p.value.assign(d.begin() + 1, d.end());
@@ -193,7 +193,7 @@ Body atc1608(Atc1608State& s, const Command& c, const Answer& answer)
     case 0x31:
         if (d.size() != 4) return answer.refuse();
         if (d[0] < 0x30 || d[0] > 0x3F) return answer('N');
-        return answer(present(s.passwords[size_t(d[0] - 0x30)], d.data() + 1));
+        return answer(tryPassword(s.passwords[size_t(d[0] - 0x30)], d.data() + 1));
     case 0x32:
     case 0x33: {
         if (c.param == 0x33 ? !writeShape(d, 3, 2) : d.size() != 3) return answer.refuse();
@@ -266,7 +266,7 @@ Body atc102(Atc102State& s, const Command& c, const Answer& answer)
         return answer('Y');
     case 0x31:
         if (d.size() != 2) return answer.refuse();
-        return answer(present(s.securityCode, d.data()));
+        return answer(tryPassword(s.securityCode, d.data()));
     case 0x32: {
         if (d.size() != 3) return answer.refuse();
         if (!inZone(d[0], d[1], d[2])) return answer('N');
@@ -292,13 +292,13 @@ Body atc102(Atc102State& s, const Command& c, const Answer& answer)
             return answer('Y');
         case 0x33: {
             if (d.size() != 7) return answer.refuse();
-            const uint8_t r = present(s.zone1Key, d.data() + 1);
+            const uint8_t r = tryPassword(s.zone1Key, d.data() + 1);
             if (r == 'Y') erase(kZone1);
             return answer(r);
         }
         case 0x34: {
             if (d.size() != 6) return answer.refuse();
-            const uint8_t r = present(s.zone2Key, d.data() + 2);
+            const uint8_t r = tryPassword(s.zone2Key, d.data() + 2);
             if (r == 'Y') {
                 s.ec2 = d[1];
                 erase(kZone2);

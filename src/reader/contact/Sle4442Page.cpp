@@ -21,18 +21,14 @@ Sle4442Page::Sle4442Page(ReaderContext& ctx, ICGrid& grid, QWidget* parent)
     : QWidget(parent), ctx_(ctx), grid_(grid)
 {
     setObjectName(QStringLiteral("Sle4442Page"));
-    auto button = [this](QPushButton*& b, const char* name, const char* caption, void (Sle4442Page::*h)()) {
-        b = named(new QPushButton(QString::fromUtf8(caption), this), QLatin1String(name));
-        connect(b, &QPushButton::clicked, this, [this, h] { (this->*h)(); });
-    };
-    button(SLE4442RESET, "SLE4442RESET", "卡复位", &Sle4442Page::onSLE4442RESETClicked);
-    button(SL4442Pass, "SL4442Pass", "校验密码", &Sle4442Page::onSL4442PassClicked);
-    button(SL4442Change, "SL4442Change", "更改密码", &Sle4442Page::onSL4442ChangeClicked);
-    button(SL4442ReadAnquan, "SL4442ReadAnquan", "读 PSC", &Sle4442Page::onSL4442ReadAnquanClicked);
-    button(SL4442ReadCenChu, "SL4442ReadCenChu", "读存储区", &Sle4442Page::onSL4442ReadCenChuClicked);
-    button(SL4442WriteCenChu, "SL4442WriteCenChu", "写存储区", &Sle4442Page::onSL4442WriteCenChuClicked);
-    button(SL4442ReadBaoHu, "SL4442ReadBaoHu", "读保护区", &Sle4442Page::onSL4442ReadBaoHuClicked);
-    button(SL4442WriteBaoHu, "SL4442WriteBaoHu", "写保护区", &Sle4442Page::onSL4442WriteBaoHuClicked);
+    SLE4442RESET = cardButton(this, this, "SLE4442RESET", "卡复位", &Sle4442Page::onSLE4442RESETClicked);
+    SL4442Pass = cardButton(this, this, "SL4442Pass", "校验密码", &Sle4442Page::onSL4442PassClicked);
+    SL4442Change = cardButton(this, this, "SL4442Change", "更改密码", &Sle4442Page::onSL4442ChangeClicked);
+    SL4442ReadAnquan = cardButton(this, this, "SL4442ReadAnquan", "读 PSC", &Sle4442Page::onSL4442ReadAnquanClicked);
+    SL4442ReadCenChu = cardButton(this, this, "SL4442ReadCenChu", "读存储区", &Sle4442Page::onSL4442ReadCenChuClicked);
+    SL4442WriteCenChu = cardButton(this, this, "SL4442WriteCenChu", "写存储区", &Sle4442Page::onSL4442WriteCenChuClicked);
+    SL4442ReadBaoHu = cardButton(this, this, "SL4442ReadBaoHu", "读保护区", &Sle4442Page::onSL4442ReadBaoHuClicked);
+    SL4442WriteBaoHu = cardButton(this, this, "SL4442WriteBaoHu", "写保护区", &Sle4442Page::onSL4442WriteBaoHuClicked);
     // The factory PSC of an SLE4442 card.
     SL4442Pass1 = cardHexBox(this, QStringLiteral("SL4442Pass1"), QStringLiteral("FF"));
     SL4442Pass2 = cardHexBox(this, QStringLiteral("SL4442Pass2"), QStringLiteral("FF"));
