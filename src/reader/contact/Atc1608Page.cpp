@@ -116,8 +116,7 @@ Atc1608Page::Atc1608Page(ReaderContext& ctx, ICGrid& grid, QWidget* parent)
     read_ = readingGrid(cardCommand(kAtc1608, 0x32, "读数据", range, cardOutcomes("读数据成功", "读数据失败"), 3), 6);
     write_ = writingGrid(cardCommand(kAtc1608, 0x33, "写数据", range, cardOutcomes("写数据成功", "写数据失败"), 3), ATC1608Long);
     readFuses_ = cardCommand(kAtc1608, 0x34, "读熔丝", {}, cardOutcomes("读熔丝成功", "读熔丝失败"));
-    readFuses_.onSuccess = [](const ReaderReply& r) { Atc1608FuseReport(r); };  // a short reply is no report
-    readFuses_.successText = &Atc1608FuseReport;
+    readFuses_.successText = &Atc1608FuseReport;  // a short reply ends in ShowDataError, not in a report
     writeFuse_ = cardCommand(kAtc1608, 0x35, "写熔丝", {}, cardOutcomes("写熔丝成功", "写熔丝失败"));
     format_ = cardCommand(kAtc1608, 0x36, "初始化认证区", key, cardOutcomes("初始化认证区成功", "初始化认证区失败"));
     verifyAuth_ = cardCommand(kAtc1608, 0x37, "校验认证区", key, cardOutcomes("校验认证区成功", "校验认证区失败"));
