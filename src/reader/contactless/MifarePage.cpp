@@ -77,8 +77,12 @@ MifarePage::MifarePage(ReaderContext& ctx, QWidget* parent) : QWidget(parent), c
     RFPasswordList->setEditable(false);
     RFPasswordList->addItems(presetKeys());
     RFPasswordList->setCurrentIndex(-1);  // no row chosen until the console's load
-    // Chosen again, the same row fills the boxes again.
+    // A row chosen from code fills the boxes as a click does; chosen again, the same row fills
+    // them again.
     connect(RFPasswordList, &QComboBox::activated, this, [this] { onRFPasswordListClicked(); });
+    connect(RFPasswordList, &QComboBox::currentIndexChanged, this, [this](int row) {
+        if (row >= 0) onRFPasswordListClicked();
+    });
     f->addWidget(RFPasswordListLabel, 0, 1);
     f->addWidget(RFPasswordList, 0, 2);
     auto* abRow = new QHBoxLayout;

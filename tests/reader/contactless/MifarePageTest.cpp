@@ -137,6 +137,32 @@ TEST_F(MifarePageTest, ThePresetRowFillsTheBoxesAgainWhenChosenAgain)
     EXPECT_EQ(key, QStringLiteral("7B3E95C1D02A"));
 }
 
+TEST_F(MifarePageTest, AReadPutsTheFocusOnItsFirstCell)
+{
+    showPage();
+    struct Case {
+        int type, sector, block, first;
+    };
+    for (const Case& c : {Case{0, 1, 1, 0}, Case{2, 4, -1, 6}}) {
+        SCOPED_TRACE(c.type);
+        choose(c.type, c.sector, c.block);
+        cards().classic.authSector = c.sector;
+        page().p[2]->setFocus();
+        start();
+        page().CmdRread->click();
+        EXPECT_EQ(ui.onlyBoxText(), QStringLiteral("读数据成功"));
+        EXPECT_EQ(focused(), page().RFTextLIST[size_t(c.first)]);
+    }
+}
+
+TEST_F(MifarePageTest, ChoosingARowFromCodeFillsTheBoxes)
+{
+    page().RFPasswordList->setCurrentIndex(2);
+    QString key;
+    for (HexByteCell* k : page().p) key += k->text();
+    EXPECT_EQ(key, QStringLiteral("C6194E0A73D8"));
+}
+
 TEST_F(MifarePageTest, PresetKeysComeFromTheSettingsFile)
 {
     {
