@@ -91,9 +91,8 @@ RFVELUEOP::RFVELUEOP(ReaderContext& ctx, QWidget* parent)
         const char* text;
         QPushButton** run;
         QPushButton** close;
-        int number;  // of the execute button; the close button is the next
+        int number;  // the execute button's; the close button has the next
     };
-    Text1 = Text5 = nullptr;
     const PageSpec pages[] = {{"读值", "值十进制", &Text1, "Text1", "", &Command1, &Command2, 1},
                               {"初始化", "初始化值(十进制)", &Text2, "Text2", "0", &Command3, &Command4, 3},
                               {"增值", "增值(十进制)", &Text3, "Text3", "1", &Command5, &Command6, 5},
