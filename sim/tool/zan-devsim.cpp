@@ -1,5 +1,6 @@
 // Serves simulated devices on pseudo-terminals, so the console can open them as serial ports.
 #include "sim/core/PtyEndpoint.h"
+#include "sim/dispenser/HuvSim.h"
 #include "sim/reader/ReaderProfiles.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,7 @@ void usage()
 {
     std::fprintf(stderr,
                  "usage: zan-devsim [--model VEQ|MYZ|NOJ|PUX|RIJ|TOQ] [--speed BAUD]\n"
-                 "Prints one line per device: READER <path>\n");
+                 "Prints one line per device: READER <path>, DISPENSER_HUV <path>\n");
 }
 }  // namespace
 
@@ -55,10 +56,12 @@ int main(int argc, char** argv)
 
     auto reader = makeReaderSim(model);
     reader->setOnlySpeed(speed);
+    HuvSim huv;
 
     // Every device on a pseudo-terminal of its own, announced as "<LABEL> <path>".
     const std::vector<std::pair<const char*, SimPeer*>> devices{
         {"READER", reader.get()},
+        {"DISPENSER_HUV", &huv},
     };
     std::vector<std::unique_ptr<PtyEndpoint>> ptys;
     std::vector<PtyEndpoint*> endpoints;
