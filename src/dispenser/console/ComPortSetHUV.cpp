@@ -23,7 +23,7 @@ QString ComPortSetHUV::CheckCom()
         if (r.size() != 9) return QStringLiteral("ERROR");
         ctx_.appendMonitor(ReplyLineHUV(r.left(8)) + QString::number(uint8_t(r[8]), 16).toUpper() + QStringLiteral("\r\n"));
         if (r[1] != 'S' || r[2] != 'F') return QString();
-        page_.AP_Status_ProcessHUV(QChar(r[3]), QChar(r[4]), QChar(r[5]), QChar(r[6]));
+        page_.AP_Status_ProcessHUV(QChar(uchar(r[3])), QChar(uchar(r[4])), QChar(uchar(r[5])), QChar(uchar(r[6])));
         return QStringLiteral("OK");
     } catch (const CommError&) {
         return QStringLiteral("ERROR");

@@ -36,7 +36,7 @@ DispenserDrawing::Layout huvDrawing()
         {264, 96, 264, 128},  // outlet edge
         {96, 64, 104, 64},    // pre-empty mark
     };
-    l.labels = {{{150, 40}, QStringLiteral("传感器 3")},
+    l.labels = {{{156, 40}, QStringLiteral("传感器 3")},
                 {{196, 54}, QStringLiteral("传感器 2")},
                 {{250, 70}, QStringLiteral("传感器 1")},
                 {{56, 57}, QStringLiteral("预空点")}};
