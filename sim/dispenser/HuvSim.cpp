@@ -36,8 +36,19 @@ std::vector<uint8_t> HuvSim::replyFrame(const QByteArray& text)
     return f;
 }
 
+std::optional<HuvSim::Fault> HuvSim::faultNamed(const QString& name)
+{
+    const std::pair<const char*, Fault> names[] = {{"silence", Fault::Silence},       {"nak", Fault::Nak},
+                                                   {"noreply", Fault::NoReply},       {"short", Fault::ShortReply},
+                                                   {"trailing", Fault::Trailing},     {"issuefails", Fault::IssueFails}};
+    for (const auto& [n, f] : names)
+        if (name == QLatin1String(n)) return f;
+    return std::nullopt;
+}
+
 bool HuvSim::takeFault(Fault f)
 {
+    if (persistent == f) return true;
     const auto it = std::find(faults_.begin(), faults_.end(), f);
     if (it == faults_.end()) return false;
     faults_.erase(it);

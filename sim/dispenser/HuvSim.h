@@ -2,7 +2,9 @@
 #include "platform/SimSerialDevice.h"
 
 #include <QByteArray>
+#include <QString>
 #include <deque>
+#include <optional>
 #include <vector>
 
 // A ZAN-HUV/JEX card dispenser seen from the device side: takes STX text ETX BCC frames,
@@ -39,6 +41,10 @@ public:
     QByteArray refuse;         // commands that begin with this text are answered NAK
 
     void injectNext(Fault f) { faults_.push_back(f); }
+    // A fault that every frame suffers (none when empty).
+    std::optional<Fault> persistent;
+    // "silence", "nak", "noreply", "short", "trailing", "issuefails"; empty for another text.
+    static std::optional<Fault> faultNamed(const QString& name);
     // Every well-formed command text received, oldest first.
     const std::vector<QByteArray>& received() const { return received_; }
     void clearReceived() { received_.clear(); }

@@ -21,6 +21,7 @@ void usage()
 {
     std::fprintf(stderr,
                  "usage: zan-devsim [--model VEQ|MYZ|NOJ|PUX|RIJ|TOQ] [--speed BAUD]\n"
+                 "                  [--huv-stock N] [--huv-fault silence|nak|noreply|short|trailing|issuefails]\n"
                  "Prints one line per device: READER <path>, DISPENSER_HUV <path>\n");
 }
 }  // namespace
@@ -29,10 +30,14 @@ int main(int argc, char** argv)
 {
     QString model = QStringLiteral("TOQ");
     int speed = 0;
+    int huvStock = -1;
+    QString huvFault;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--model") && i + 1 < argc) model = QString::fromLocal8Bit(argv[++i]).toUpper();
         else if (a == QLatin1String("--speed") && i + 1 < argc) speed = QString::fromLocal8Bit(argv[++i]).toInt();
+        else if (a == QLatin1String("--huv-stock") && i + 1 < argc) huvStock = QString::fromLocal8Bit(argv[++i]).toInt();
+        else if (a == QLatin1String("--huv-fault") && i + 1 < argc) huvFault = QString::fromLocal8Bit(argv[++i]);
         else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             usage();
             return 0;
@@ -57,6 +62,14 @@ int main(int argc, char** argv)
     auto reader = makeReaderSim(model);
     reader->setOnlySpeed(speed);
     HuvSim huv;
+    if (huvStock >= 0) huv.stock = huvStock;
+    if (!huvFault.isEmpty()) {
+        huv.persistent = HuvSim::faultNamed(huvFault);
+        if (!huv.persistent) {
+            std::fprintf(stderr, "zan-devsim: unknown dispenser fault %s\n", qPrintable(huvFault));
+            return 2;
+        }
+    }
 
     // Every device on a pseudo-terminal of its own, announced as "<LABEL> <path>".
     const std::vector<std::pair<const char*, SimPeer*>> devices{

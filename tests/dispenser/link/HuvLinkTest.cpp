@@ -183,3 +183,13 @@ TEST_F(HuvLinkTest, AckWithOtherBytesStillSucceeds)
     sim.injectNext(HuvSim::Fault::Trailing);
     EXPECT_EQ(link.Host_Command_UnitHUV(QStringLiteral("AP")), QStringLiteral("OK"));
 }
+
+TEST_F(HuvLinkTest, PersistentFaultHitsEveryFrame)
+{
+    sim.persistent = HuvSim::faultNamed(QStringLiteral("nak"));
+    ASSERT_TRUE(sim.persistent);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(link.Host_Command_UnitHUV(QStringLiteral("AP")), QStringLiteral("ERROR"));
+    sim.persistent.reset();
+    EXPECT_EQ(link.Host_Command_UnitHUV(QStringLiteral("AP")), QStringLiteral("OK"));
+    EXPECT_FALSE(HuvSim::faultNamed(QStringLiteral("loud")));
+}
