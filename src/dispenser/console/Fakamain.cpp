@@ -20,7 +20,8 @@ Fakamain::Fakamain(Ui& ui, Clock& clock, CommPort::DeviceFactory devices, QWidge
 {
     setObjectName(QStringLiteral("Fakamain"));
     setWindowTitle(QStringLiteral("MIRVO5.0_CN  (2012/03/09)"));
-    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     endProgram = [] { QCoreApplication::quit(); };
 
     auto* central = new QWidget(this);

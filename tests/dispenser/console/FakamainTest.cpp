@@ -14,6 +14,7 @@ TEST_F(FakamainTest, OpensOnTheHuvPageWithItsCaptionAndThreePages)
 {
     EXPECT_EQ(main->windowTitle(), QStringLiteral("MIRVO5.0_CN  (2012/03/09)"));
     EXPECT_FALSE(main->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(main->windowFlags() & Qt::WindowCloseButtonHint);
     auto* tabs = find<QTabWidget>(QStringLiteral("SSTab1"));
     ASSERT_NE(tabs, nullptr);
     ASSERT_EQ(tabs->count(), 3);

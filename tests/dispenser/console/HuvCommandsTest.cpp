@@ -118,6 +118,16 @@ TEST_F(HuvRunTest, PortDialogFirstStopsARunningRun)
     EXPECT_FALSE(page->AutoRunHUV);
     EXPECT_FALSE(page->AutostopHUV->isEnabled());
     EXPECT_FALSE(page->shoukatimeHUV->isActive() || page->fakatimeHUV1->isActive());
+
+    // A failed attempt during a run leaves nothing firing on the closed port.
+    page->AutofakaHUV->click();
+    run(2000);
+    ASSERT_TRUE(page->AutoRunHUV);
+    ui.clear();
+    setPort(QStringLiteral("COM9"));
+    EXPECT_FALSE(page->MSCommHUV.PortOpen());
+    run(10000);
+    EXPECT_EQ(ui.onlyBoxText(), QStringLiteral("无效的串口选择,请选取有效串口！"));
 }
 
 TEST_F(HuvRunTest, RefusedStarts)
