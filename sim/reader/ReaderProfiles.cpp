@@ -55,6 +55,7 @@ std::unique_ptr<ReaderSim> makeReaderSim(const QString& model)
     installContactCardSim(*sim);
     installCpuSamSim(*sim);
     installMagUploadSim(*sim, model);
+    installMagCardSim(*sim, model);
     return sim;
 }
 

@@ -19,3 +19,4 @@ void installMoveCommandsSim(ReaderSim& sim, const QString& model);    // ejectio
 void installContactCardSim(ReaderSim& sim);                          // contact power and memory cards
 void installCpuSamSim(ReaderSim& sim);                               // contact CPU card and SAM slots
 void installMagUploadSim(ReaderSim& sim, const QString& model);      // ZAN-MYZ active-upload switch
+void installMagCardSim(ReaderSim& sim, const QString& model);        // magnetic card: track read, buffer clear

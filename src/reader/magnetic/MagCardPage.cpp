@@ -9,8 +9,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 uint8_t MagTrackSelect = '7';
@@ -37,6 +39,8 @@ MagCardPage::MagCardPage(ReaderContext& ctx, QWidget* parent) : QWidget(parent),
     ClearReaderBuffer = named(new QPushButton(QStringLiteral("清除缓冲数据"), McardFrame1), QStringLiteral("ClearReaderBuffer"));
     f1->addWidget(ReadCardComm);
     f1->addWidget(ClearReaderBuffer);
+    ReadTrackTime = named(new QTimer(McardFrame1), QStringLiteral("ReadTrackTime"));
+    ReadTrackTime->setInterval(1);
     v->addWidget(McardFrame1);
 
     McardFrame2 = named(new QGroupBox(QStringLiteral("连续自动测试"), this), QStringLiteral("McardFrame2"));
@@ -57,6 +61,8 @@ MagCardPage::MagCardPage(ReaderContext& ctx, QWidget* parent) : QWidget(parent),
     f2->addLayout(countRow);
     f2->addWidget(RCommand);
     f2->addWidget(RsCommand);
+    OpenMagFileBtn = named(new QPushButton(QStringLiteral("打开测试记录文件"), McardFrame2), QStringLiteral("OpenMagFileBtn"));
+    f2->addWidget(OpenMagFileBtn);
     v->addWidget(McardFrame2);
 
     ICframeComm6 = named(new QGroupBox(QStringLiteral("磁道数据"), this), QStringLiteral("ICframeComm(6)"));
@@ -65,27 +71,52 @@ MagCardPage::MagCardPage(ReaderContext& ctx, QWidget* parent) : QWidget(parent),
     Track2Check = named(new QCheckBox(QStringLiteral("二磁道"), ICframeComm6), QStringLiteral("Track2Check"));
     Track3Check = named(new QCheckBox(QStringLiteral("三磁道"), ICframeComm6), QStringLiteral("Track3Check"));
     for (QCheckBox* c : {Track1Check, Track2Check, Track3Check}) c->setChecked(true);
-    g->addWidget(Track1Check, 0, 0);
-    g->addWidget(Track2Check, 0, 1);
-    g->addWidget(Track3Check, 0, 2);
+    tracks = makeMagTrackBoxes(ICframeComm6);
+    // One row per track: its box, what it holds; then the counters, then the error kinds.
+    const std::array<QCheckBox*, 3> checks{Track1Check, Track2Check, Track3Check};
+    for (int t = 0; t < 3; ++t) {
+        g->addWidget(checks[size_t(t)], t, 0);
+        g->addWidget(tracks.TrackText[size_t(t)], t, 1, 1, 5);
+        g->addWidget(tracks.TrackLen[size_t(t)], t, 6);
+    }
     const char* counters[] = {"一轨读卡数", "一轨错误数", "一轨错误率", "二轨读卡数", "二轨错误数",
                               "二轨错误率", "三轨读卡数", "三轨错误数", "三轨错误率"};
     auto label = [&](int i, const QString& caption, QWidget* parent) {
         MCLABEL110[size_t(i)] = named(new QLabel(caption, parent), indexed(QStringLiteral("MCLABEL110"), i));
         return MCLABEL110[size_t(i)];
     };
-    for (int i = 0; i < 9; ++i) g->addWidget(label(i, QString::fromUtf8(counters[i]), ICframeComm6), 1 + i / 3, (i % 3) * 2);
-    for (int t = 0; t < 3; ++t) g->addWidget(label(9 + t, QStringLiteral("%"), ICframeComm6), 1 + t, 5);
+    for (int i = 0; i < 9; ++i) {
+        g->addWidget(label(i, QString::fromUtf8(counters[i]), ICframeComm6), 3 + i / 3, (i % 3) * 2);
+        g->addWidget(tracks.MCErrorNumS[size_t(i)], 3 + i / 3, (i % 3) * 2 + 1);
+    }
+    for (int t = 0; t < 3; ++t) g->addWidget(label(9 + t, QStringLiteral("%"), ICframeComm6), 3 + t, 6);
     // The error-kind frames of tracks 1, 2 and 3.
     const char* errorFrames[][2] = {{"ICframeComm(0)", "读一轨错误信息"}, {"ICframeComm(4)", "读二轨错误信息"}, {"ICframeComm(5)", "读三轨错误信息"}};
     const char* kinds[] = {"STX ", "ETX", "Parity", "LRC", "BLANK"};
     for (int t = 0; t < 3; ++t) {
         auto* ef = named(new QGroupBox(QString::fromUtf8(errorFrames[t][1]), ICframeComm6), QLatin1String(errorFrames[t][0]));
         auto* eh = new QHBoxLayout(ef);
-        for (int k = 0; k < 5; ++k) eh->addWidget(label(12 + t * 5 + k, QLatin1String(kinds[k]), ef));
-        g->addWidget(ef, 4 + t, 0, 1, 6);
+        for (int k = 0; k < 5; ++k) {
+            eh->addWidget(label(12 + t * 5 + k, QLatin1String(kinds[k]), ef));
+            eh->addWidget(tracks.MCErrorNumS11[size_t(t * 5 + k)]);
+        }
+        g->addWidget(ef, 6 + t, 0, 1, 7);
     }
     v->addWidget(ICframeComm6);
+    MCARDSave = named(new QPushButton(QStringLiteral("保存数据"), this), QStringLiteral("MCARDSave"));
+    MCleartrack = named(new QPushButton(QStringLiteral("清除数据"), this), QStringLiteral("MCleartrack"));
+    auto* saveRow = new QHBoxLayout;
+    saveRow->addStretch(1);
+    saveRow->addWidget(MCARDSave);
+    saveRow->addWidget(MCleartrack);
+    v->addLayout(saveRow);
+
+    connect(ReadCardComm, &QPushButton::clicked, this, [this] { onReadCardCommClicked(); });
+    connect(ReadTrackTime, &QTimer::timeout, this, [this] { onReadTrackTimeTimer(); });
+    connect(ClearReaderBuffer, &QPushButton::clicked, this, [this] { onClearReaderBufferClicked(); });
+    connect(MCARDSave, &QPushButton::clicked, this, [this] { onMCARDSaveClicked(); });
+    connect(MCleartrack, &QPushButton::clicked, this, [this] { onMCleartrackClicked(); });
+    connect(OpenMagFileBtn, &QPushButton::clicked, this, [this] { onOpenMagFileBtnClicked(); });
     v->addStretch(1);
 }
 

@@ -1,4 +1,7 @@
 #pragma once
+#include "reader/link/ReaderFrame.h"
+#include "reader/magnetic/TrackReply.h"
+
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -10,12 +13,15 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTimer;
 
 // Track character and display mode of the last read or upload-switch command; whether the last
 // setup command or upload switch succeeded (0 false, -1 true).
 extern uint8_t MagTrackSelect;
 extern int16_t MagBinaryMode;
 extern int16_t MagCmdOk;
+// A single read is inside its click (0 false, -1 true).
+extern int16_t MagReadBusy;
 
 // The magnetic-card page (page 0 of SSTab1).
 class MagCardPage : public QWidget {
@@ -29,6 +35,17 @@ public:
     void ReadMagTypeMYZDisable();
     // '0' none ... '7' all three, from Track1Check to Track3Check.
     uint8_t trackSelectChar() const;
+
+    // The single read and its parse step 50 ms later; the reader's buffer clear; save, clear
+    // and the test-log viewer.
+    void onReadCardCommClicked();
+    void onReadTrackTimeTimer();
+    void onClearReaderBufferClicked();
+    void onMCARDSaveClicked();
+    void onMCleartrackClicked();
+    void onOpenMagFileBtnClicked();
+    // "Track1=" ... "Track3=" lines joined by CR LF, as the save writes them.
+    QString savedTracksText() const;
 
     QRadioButton* MreadOption1;
     QRadioButton* MreadOption2;
@@ -45,6 +62,12 @@ public:
     QCheckBox* Track2Check;
     QCheckBox* Track3Check;
     std::array<QLabel*, 27> MCLABEL110{};
+    QTimer* ReadTrackTime;
+    QPushButton* MCARDSave;
+    QPushButton* MCleartrack;
+    QPushButton* OpenMagFileBtn;
+    MagTrackBoxes tracks;      // Track1Text1.., TrackLen(1).., MCErrorNumS, MCErrorNumS11
+    ReaderReply ReplyBuffer;   // the last single read's reply (its count is ReplyCount)
 
     // Deadline of the wait in progress in a test step, in whole seconds of the time of day.
     int32_t MagWaitDeadline = 0;
