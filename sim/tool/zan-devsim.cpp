@@ -1,5 +1,6 @@
 // Serves simulated devices on pseudo-terminals, so the console can open them as serial ports.
 #include "sim/core/PtyEndpoint.h"
+#include "sim/dispenser/HuvSim.h"
 #include "sim/reader/ReaderProfiles.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,7 +21,8 @@ void usage()
 {
     std::fprintf(stderr,
                  "usage: zan-devsim [--model VEQ|MYZ|NOJ|PUX|RIJ|TOQ] [--speed BAUD]\n"
-                 "Prints one line per device: READER <path>\n");
+                 "                  [--huv-stock N] [--huv-fault silence|nak|noreply|short|trailing|issuefails]\n"
+                 "Prints one line per device: READER <path>, DISPENSER_HUV <path>\n");
 }
 }  // namespace
 
@@ -26,10 +30,14 @@ int main(int argc, char** argv)
 {
     QString model = QStringLiteral("TOQ");
     int speed = 0;
+    int huvStock = -1;
+    QString huvFault;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--model") && i + 1 < argc) model = QString::fromLocal8Bit(argv[++i]).toUpper();
         else if (a == QLatin1String("--speed") && i + 1 < argc) speed = QString::fromLocal8Bit(argv[++i]).toInt();
+        else if (a == QLatin1String("--huv-stock") && i + 1 < argc) huvStock = QString::fromLocal8Bit(argv[++i]).toInt();
+        else if (a == QLatin1String("--huv-fault") && i + 1 < argc) huvFault = QString::fromLocal8Bit(argv[++i]);
         else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             usage();
             return 0;
@@ -53,11 +61,30 @@ int main(int argc, char** argv)
 
     auto reader = makeReaderSim(model);
     reader->setOnlySpeed(speed);
-    PtyEndpoint readerPty(*reader);
-    std::printf("READER %s\n", readerPty.slavePath().c_str());
+    HuvSim huv;
+    if (huvStock >= 0) huv.stock = huvStock;
+    if (!huvFault.isEmpty()) {
+        huv.persistent = HuvSim::faultNamed(huvFault);
+        if (!huv.persistent) {
+            std::fprintf(stderr, "zan-devsim: unknown dispenser fault %s\n", qPrintable(huvFault));
+            return 2;
+        }
+    }
+
+    // Every device on a pseudo-terminal of its own, announced as "<LABEL> <path>".
+    const std::vector<std::pair<const char*, SimPeer*>> devices{
+        {"READER", reader.get()},
+        {"DISPENSER_HUV", &huv},
+    };
+    std::vector<std::unique_ptr<PtyEndpoint>> ptys;
+    std::vector<PtyEndpoint*> endpoints;
+    for (const auto& [label, peer] : devices) {
+        ptys.push_back(std::make_unique<PtyEndpoint>(*peer));
+        endpoints.push_back(ptys.back().get());
+        std::printf("%s %s\n", label, ptys.back()->slavePath().c_str());
+    }
     std::fflush(stdout);
 
-    std::vector<PtyEndpoint*> endpoints{&readerPty};
     while (!stopRequested) {
         std::vector<pollfd> fds;
         int timeout = 500;
