@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -53,11 +55,20 @@ int main(int argc, char** argv)
 
     auto reader = makeReaderSim(model);
     reader->setOnlySpeed(speed);
-    PtyEndpoint readerPty(*reader);
-    std::printf("READER %s\n", readerPty.slavePath().c_str());
+
+    // Every device on a pseudo-terminal of its own, announced as "<LABEL> <path>".
+    const std::vector<std::pair<const char*, SimPeer*>> devices{
+        {"READER", reader.get()},
+    };
+    std::vector<std::unique_ptr<PtyEndpoint>> ptys;
+    std::vector<PtyEndpoint*> endpoints;
+    for (const auto& [label, peer] : devices) {
+        ptys.push_back(std::make_unique<PtyEndpoint>(*peer));
+        endpoints.push_back(ptys.back().get());
+        std::printf("%s %s\n", label, ptys.back()->slavePath().c_str());
+    }
     std::fflush(stdout);
 
-    std::vector<PtyEndpoint*> endpoints{&readerPty};
     while (!stopRequested) {
         std::vector<pollfd> fds;
         int timeout = 500;

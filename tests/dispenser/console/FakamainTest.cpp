@@ -1,0 +1,42 @@
+#include "dispenser/console/DispenserMonitorPage.h"
+#include "support/DispenserFixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+using FakamainTest = DispenserFixture;
+
+TEST_F(FakamainTest, OpensOnTheHuvPageWithItsCaptionAndThreePages)
+{
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("MIRVO5.0_CN  (2012/03/09)"));
+    EXPECT_FALSE(main->windowFlags() & Qt::WindowMaximizeButtonHint);
+    auto* tabs = find<QTabWidget>(QStringLiteral("SSTab1"));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("ZAN-HUV/JEX"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("ZAN-GWO/LYF"));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("通讯监视器"));
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(find<QPushButton>(QStringLiteral("Endprg"))->text(), QStringLiteral("退出"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("note2"))->text(), QStringLiteral("本通讯监视器不监视程序自动执行的查状态命令"));
+}
+
+TEST_F(FakamainTest, ClearEmptiesTheMonitorEvenWhileKeepingIsTicked)
+{
+    find<QCheckBox>(QStringLiteral("Check1"))->setChecked(true);
+    main->appendMonitor(QStringLiteral("SD: 02 41 50 03 10 \r\n"));
+    EXPECT_EQ(main->monitorText(), QStringLiteral("SD: 02 41 50 03 10 \r\n"));
+    find<QPushButton>(QStringLiteral("ClearSDTDText"))->click();
+    EXPECT_TRUE(main->monitorText().isEmpty());
+    EXPECT_TRUE(main->keepRecord());
+}
+
+TEST_F(FakamainTest, ExitWithNoPortOpenEndsWithoutABox)
+{
+    find<QPushButton>(QStringLiteral("Endprg"))->click();
+    EXPECT_EQ(programEnded, 1);
+    EXPECT_TRUE(ui.boxes.empty());
+}
