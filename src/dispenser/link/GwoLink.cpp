@@ -5,28 +5,14 @@
 #include "platform/Text.h"
 #include "platform/Ui.h"
 
+using dispenser::ACK;
+using dispenser::NAK;
+
 namespace {
-constexpr char kStx = 0x02;
-constexpr char kEtx = 0x03;
 constexpr int kAnswerLen = 3;
 constexpr int kStatusLen = 10;
 constexpr int kWaitSeconds = 2;
 }  // namespace
-
-uint8_t BccGWO(const QByteArray& text)
-{
-    uint8_t x = uint8_t(kStx) ^ uint8_t(kEtx);
-    for (char c : text) x ^= uint8_t(c);
-    return x;
-}
-
-QByteArray GWOFrame(const QByteArray& text)
-{
-    QByteArray f;
-    f.reserve(text.size() + 3);
-    f.append(kStx).append(text).append(kEtx).append(char(BccGWO(text)));
-    return f;
-}
 
 QByteArray gwoCommandText(const QString& addressText, const QString& command)
 {
@@ -50,8 +36,15 @@ QString gwoResultText(GwoResult r)
     return QStringLiteral("ERROR");
 }
 
-GwoLink::GwoLink(CommPort& port, Clock& clock, Ui& ui, DispenserMonitorSink& monitor, std::function<void()> stopPoll)
-    : port_(port), clock_(clock), ui_(ui), monitor_(monitor), stopPoll_(std::move(stopPoll)) {}
+GwoLink::GwoLink(CommPort& port, Clock& clock, Ui& ui, DispenserMonitorSink& monitor, int32_t& waitDeadline,
+                 std::function<void()> stopPoll)
+    : port_(port), clock_(clock), ui_(ui), monitor_(monitor), WaitDeadline(waitDeadline), stopPoll_(std::move(stopPoll)) {}
+
+int64_t GwoLink::startWait()
+{
+    WaitDeadline = dispenser::deadlineSeconds(clock_, kWaitSeconds);
+    return dispenser::secondsToTicks(WaitDeadline);
+}
 
 void GwoLink::append(bool monitored, const QString& text)
 {
@@ -75,24 +68,23 @@ GwoResult GwoLink::Host_Command_UnitGWO(const QString& addressText, const QStrin
     address_ = *addr;
     if (!monitor_.keepRecord()) monitor_.clearMonitor();
     const QByteArray frame = GWOFrame(gwoCommandText(addressText, command));
-    monitor_.appendMonitor(dispenserByteLine(QStringLiteral("SD: "), frame));
+    monitor_.appendMonitor(dispenser::sdLine(frame));
 
     GwoResult result = GwoResult::Error;
     try {
         port_.Output(frame);
-        const int64_t start = clock_.ticks();
-        const int64_t deadline = start + dispenserWaitMs(clock_, kWaitSeconds, WaitDeadline);
-        if (port_.WaitForInput(kAnswerLen, deadline - start)) {
+        const int64_t deadline = startWait();
+        if (dispenser::waitForBytes(port_, clock_, kAnswerLen, deadline)) {
             const int count = port_.InBufferCount();
             port_.setInputLen(0);
             const QByteArray in = port_.Input();
             monitor_.appendMonitor(QStringLiteral("RD: "));
             if (clock_.ticks() < deadline && count == kAnswerLen && in.size() == kAnswerLen) {
                 const bool ours = uint8_t(in[1]) == address_.high && uint8_t(in[2]) == address_.low;
-                if (ours && uint8_t(in[0]) == kGwoAck) result = GwoResult::Ok;
-                else if (ours && uint8_t(in[0]) == kGwoNak) result = GwoResult::Nak;
+                if (ours && uint8_t(in[0]) == ACK) result = GwoResult::Ok;
+                else if (ours && uint8_t(in[0]) == NAK) result = GwoResult::Nak;
                 else result = GwoResult::Foreign;
-                monitor_.appendMonitor(dispenserByteLine(QString(), in));
+                monitor_.appendMonitor(dispenser::byteRun(in) + QStringLiteral("\r\n"));
             }
         }
     } catch (const CommError& e) {
@@ -113,7 +105,7 @@ GwoStatusReply GwoLink::statusExchange(const QString& addressText, bool monitore
     address_ = *addr;
     if (monitored && !monitor_.keepRecord()) monitor_.clearMonitor();
     const QByteArray frame = GWOFrame(gwoCommandText(addressText, QStringLiteral("AP")));
-    append(monitored, dispenserByteLine(QStringLiteral("SD: "), frame));
+    append(monitored, dispenser::sdLine(frame));
 
     try {
         try {
@@ -122,20 +114,19 @@ GwoStatusReply GwoLink::statusExchange(const QString& addressText, bool monitore
             Error_processGWO(e.code());
             throw;
         }
-        const int64_t start = clock_.ticks();
-        const int64_t deadline = start + dispenserWaitMs(clock_, kWaitSeconds, WaitDeadline);
-        if (port_.WaitForInput(kStatusLen, deadline - start)) {
+        const int64_t deadline = startWait();
+        if (dispenser::waitForBytes(port_, clock_, kStatusLen, deadline)) {
             port_.setInputLen(0);
             const QByteArray in = port_.Input();
             append(monitored, QStringLiteral("RD: "));
-            if (clock_.ticks() < deadline) append(monitored, dispenserByteLine(QString(), in));
-            if (in.size() == kStatusLen && uint8_t(in[0]) == kGwoAck && uint8_t(in[4]) == address_.high &&
+            if (clock_.ticks() < deadline) append(monitored, dispenser::byteRun(in) + QStringLiteral("\r\n"));
+            if (in.size() == kStatusLen && uint8_t(in[0]) == ACK && uint8_t(in[4]) == address_.high &&
                 uint8_t(in[5]) == address_.low) {
                 reply.state = in[6];
                 reply.hopper = in[7];
                 if (validReply) validReply(reply.state, reply.hopper);
                 reply.result = GwoStatusReply::AnswerFailed;
-                port_.Output(QByteArray(1, char(kGwoAck)) + toDeviceText(addressText.trimmed()));
+                port_.Output(QByteArray(1, char(ACK)) + toDeviceText(addressText.trimmed()));
                 reply.result = GwoStatusReply::Ok;
             }
         }

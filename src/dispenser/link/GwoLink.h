@@ -1,5 +1,6 @@
 #pragma once
-#include "dispenser/link/DispenserMonitor.h"
+#include "dispenser/link/DispenserContext.h"
+#include "dispenser/link/DispenserLine.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,13 +12,10 @@ class Clock;
 class CommPort;
 class Ui;
 
-constexpr uint8_t kGwoAck = 0x06;
-constexpr uint8_t kGwoNak = 0x15;
-
 // The XOR of STX, every character of the text and ETX.
-uint8_t BccGWO(const QByteArray& text);
+inline uint8_t BccGWO(const QByteArray& text) { return dispenser::bcc(text); }
 // STX, the text (address and command), ETX, BccGWO.
-QByteArray GWOFrame(const QByteArray& text);
+inline QByteArray GWOFrame(const QByteArray& text) { return dispenser::frame(text); }
 // The text a command travels as: the address box's text and the command, blanks trimmed.
 QByteArray gwoCommandText(const QString& addressText, const QString& command);
 
@@ -48,8 +46,10 @@ struct GwoStatusReply {
 // query with the host's acknowledgement. Waits sleep on the clock; nothing here touches a widget.
 class GwoLink {
 public:
-    // stopPoll stops the page's status poll; the link calls it when the port is not usable.
-    GwoLink(CommPort& port, Clock& clock, Ui& ui, DispenserMonitorSink& monitor, std::function<void()> stopPoll);
+    // waitDeadline is the console's WaitDeadline; stopPoll stops the page's status poll, which
+    // the link does when the port is not usable.
+    GwoLink(CommPort& port, Clock& clock, Ui& ui, DispenserMonitorSink& monitor, int32_t& waitDeadline,
+            std::function<void()> stopPoll);
 
     // Host_Command_UnitGWO: sends address and command, waits up to 2 s for the answer. An empty
     // address text sends nothing and gives Error.
@@ -64,16 +64,17 @@ public:
 
     // Whether the last exchange found the port unusable and stopped the poll.
     bool lastPortFailed() const { return portFailed_; }
-    int32_t WaitDeadline = 0;
     GwoAddress address() const { return address_; }
 
 private:
     void append(bool monitored, const QString& text);
+    int64_t startWait();
 
     CommPort& port_;
     Clock& clock_;
     Ui& ui_;
     DispenserMonitorSink& monitor_;
+    int32_t& WaitDeadline;
     std::function<void()> stopPoll_;
     GwoAddress address_;
     bool portFailed_ = false;

@@ -23,11 +23,12 @@ struct MemoryMonitor : DispenserMonitorSink {
     bool keepRecord() override { return keep; }
     void clearMonitor() override { text.clear(); }
     void appendMonitor(const QString& t) override { text += t; }
+    QString monitorText() override { return text; }
 };
 
 class GwoLinkTest : public ::testing::Test {
 protected:
-    GwoLinkTest() : ports(clock), port(clock, ports.factory()), link(port, clock, ui, monitor, [this] { ++pollStops; })
+    GwoLinkTest() : ports(clock), port(clock, ports.factory()), link(port, clock, ui, monitor, waitDeadline, [this] { ++pollStops; })
     {
         device = &ports.attach(3, sim);
         port.setCommPort(3);
@@ -43,6 +44,7 @@ protected:
     CommPort port;
     GwoLink link;
     SimSerialDevice* device = nullptr;
+    int32_t waitDeadline = 0;
     int pollStops = 0;
 };
 
@@ -137,18 +139,19 @@ TEST_F(GwoLinkTest, OneCharacterAddressMatchesBothAnswerBytes)
     EXPECT_EQ(monitor.text, "SD: 02 37 44 43 03 31 \r\nRD: 06 37 37 \r\n\r\n");
 }
 
-TEST_F(GwoLinkTest, DeadlineIsAWholeSecondOfTheTimeOfDay)
+TEST_F(GwoLinkTest, DeadlineIsAWholeSecond)
 {
     sim.setPersistentFault(GwoSim::Fault::Silence);
     struct Case {
-        int startMs;  // past 10:00:00
+        int startMs;  // into a second of the clock
         int64_t waited;
     } cases[] = {{0, 2000}, {400, 1600}, {600, 2400}, {500, 1500}, {1500, 2500}};
     for (const auto& c : cases) {
-        clock.setDateTime(QDateTime(QDate(2026, 12, 15), QTime(10, 0, 0).addMSecs(c.startMs)));
+        clock.advanceTo((clock.ticks() / 10000 + 1) * 10000 + c.startMs);
         const int64_t t0 = clock.ticks();
         EXPECT_EQ(link.Host_Command_UnitGWO("15", "DC"), GwoResult::Error);
         EXPECT_EQ(clock.ticks() - t0, c.waited) << c.startMs;
+        EXPECT_EQ(int64_t(waitDeadline) * 1000, t0 + c.waited);
     }
 }
 
@@ -193,7 +196,7 @@ TEST_F(GwoLinkTest, StatusQueryIsAnsweredWithAckAndAddress)
     EXPECT_EQ(written(), hex({0x02, 0x31, 0x35, 0x41, 0x50, 0x03, 0x14, 0x06, 0x31, 0x35}));
     EXPECT_EQ(sim.statusAnswers(), 1);
     EXPECT_EQ(monitor.text, QStringLiteral("SD: 02 31 35 41 50 03 14 \r\nRD: ") +
-                                dispenserBytes(GwoSim::statusReply("15", '0', '1')) + "\r\n\r\n");
+                                dispenser::byteRun(GwoSim::statusReply("15", '0', '1')) + "\r\n\r\n");
 }
 
 TEST_F(GwoLinkTest, InvalidStatusRepliesAreNotAnswered)
