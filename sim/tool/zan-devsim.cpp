@@ -1,6 +1,7 @@
 // Serves simulated devices on pseudo-terminals, so the console can open them as serial ports.
 #include "sim/core/PtyEndpoint.h"
 #include "sim/reader/ReaderProfiles.h"
+#include "sim/dispenser/GwoSim.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -19,8 +20,9 @@ void onSignal(int) { stopRequested = 1; }
 void usage()
 {
     std::fprintf(stderr,
-                 "usage: zan-devsim [--model VEQ|MYZ|NOJ|PUX|RIJ|TOQ] [--speed BAUD]\n"
-                 "Prints one line per device: READER <path>\n");
+                 "usage: zan-devsim [--model VEQ|MYZ|NOJ|PUX|RIJ|TOQ] [--speed BAUD] [--gwo-address NN]\n"
+                 "                  [--gwo-stock CARDS] [--gwo-fault silence|wrong-address|nak|short]\n"
+                 "Prints one line per device: READER <path>, DISPENSER_GWO <path>\n");
 }
 }  // namespace
 
@@ -28,10 +30,16 @@ int main(int argc, char** argv)
 {
     QString model = QStringLiteral("TOQ");
     int speed = 0;
+    QByteArray gwoAddress = "15";
+    int gwoStock = 50;
+    QString gwoFault;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--model") && i + 1 < argc) model = QString::fromLocal8Bit(argv[++i]).toUpper();
         else if (a == QLatin1String("--speed") && i + 1 < argc) speed = QString::fromLocal8Bit(argv[++i]).toInt();
+        else if (a == QLatin1String("--gwo-address") && i + 1 < argc) gwoAddress = QByteArray(argv[++i]);
+        else if (a == QLatin1String("--gwo-stock") && i + 1 < argc) gwoStock = QString::fromLocal8Bit(argv[++i]).toInt();
+        else if (a == QLatin1String("--gwo-fault") && i + 1 < argc) gwoFault = QString::fromLocal8Bit(argv[++i]);
         else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             usage();
             return 0;
@@ -56,9 +64,19 @@ int main(int argc, char** argv)
     auto reader = makeReaderSim(model);
     reader->setOnlySpeed(speed);
 
+    // A ZAN-GWO/LYF dispenser at its own address.
+    GwoSim gwo(gwoAddress);
+    gwo.setStock(gwoStock);
+    const std::pair<const char*, GwoSim::Fault> gwoFaults[] = {
+        {"silence", GwoSim::Fault::Silence}, {"wrong-address", GwoSim::Fault::WrongAddress},
+        {"nak", GwoSim::Fault::Nak}, {"short", GwoSim::Fault::ShortReply}};
+    for (const auto& [name, fault] : gwoFaults)
+        if (gwoFault == QLatin1String(name)) gwo.setPersistentFault(fault);
+
     // Every device on a pseudo-terminal of its own, announced as "<LABEL> <path>".
     const std::vector<std::pair<const char*, SimPeer*>> devices{
         {"READER", reader.get()},
+        {"DISPENSER_GWO", &gwo},
     };
     std::vector<std::unique_ptr<PtyEndpoint>> ptys;
     std::vector<PtyEndpoint*> endpoints;
