@@ -1,6 +1,7 @@
 #include "dispenser/console/DispenserMonitorPage.h"
 
 #include "dispenser/link/DispenserContext.h"
+#include "platform/SaveAsDialog.h"
 #include "platform/Widgets.h"
 
 #include <QCheckBox>
@@ -62,6 +63,10 @@ void DispenserMonitorPage::onClearSDTDTextClicked() { SDTDText->clear(); }
 
 void DispenserMonitorPage::onSaveSDTDTextClicked()
 {
-    // The shared save dialog takes the text less the blanks at its two ends.
-    (void)ctx_;
+    // Only the blanks at the two ends go; line breaks and blanks inside lines stay.
+    const QString all = text();
+    int from = 0, to = all.size();
+    while (from < to && all[from] == QLatin1Char(' ')) ++from;
+    while (to > from && all[to - 1] == QLatin1Char(' ')) --to;
+    SaveAsDialog(ctx_.ui(), all.mid(from, to - from), QStringLiteral("File Name Is "), QStringLiteral("Full path and file Is "));
 }

@@ -2,6 +2,7 @@
 #include "support/DispenserFixture.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -38,5 +39,37 @@ TEST_F(FakamainTest, ExitWithNoPortOpenEndsWithoutABox)
 {
     find<QPushButton>(QStringLiteral("Endprg"))->click();
     EXPECT_EQ(programEnded, 1);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(FakamainTest, SaveWritesTheMonitorLessTheBlanksAtItsEnds)
+{
+    const QString path = folder.filePath(QStringLiteral("mon.TXT"));
+    struct Case {
+        QString monitor, file;
+    };
+    const Case cases[] = {
+        {QStringLiteral("  SD: 02 41 50 03 10 \r\n RD: 06\r\n"), QStringLiteral("SD: 02 41 50 03 10 \r\n RD: 06\r\n")},
+        {QStringLiteral("RD: 06  "), QStringLiteral("RD: 06")},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        main->clearMonitor();
+        main->appendMonitor(c.monitor);
+        ui.clear();
+        ui.fileAnswers.push_back(path);
+        find<QPushButton>(QStringLiteral("SaveSDTDText"))->click();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(f.readAll()), c.file);
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].title, QStringLiteral("Save As..."));
+        EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("File Name Is mon.TXT\r\nFull path and file Is ")));
+    }
+    QFile::remove(path);
+    ui.clear();
+    ui.fileAnswers.push_back(QString());
+    find<QPushButton>(QStringLiteral("SaveSDTDText"))->click();
+    EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(ui.boxes.empty());
 }
