@@ -1,5 +1,7 @@
 #include "dispenser/console/GwoPage.h"
 
+#include "dispenser/console/ComPortSetGWO.h"
+#include "dispenser/console/DispenserDrawing.h"
 #include "dispenser/link/DispenserContext.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
@@ -35,6 +37,25 @@ QString resultText(const GwoStatusReply& r)
     case GwoStatusReply::Error: break;
     }
     return QStringLiteral("ERROR");
+}
+
+// The drawing of a ZAN-GWO/LYF dispenser, in pixels of the frame "发卡机" (15 twips each).
+DispenserDrawing::Layout gwoDrawing()
+{
+    DispenserDrawing::Layout l;
+    l.size = QSize(250, 130);
+    l.outline = {
+        {116, 16, 116, 112}, {116, 16, 156, 16}, {156, 16, 156, 96},  // hopper: left wall, top, right wall
+        {156, 96, 232, 96}, {116, 112, 232, 112},                     // the card path out to the outlet
+        {188, 96, 188, 86},                                           // sensor 1
+        {208, 92, 208, 116},                                          // outlet
+        {108, 64, 116, 64},                                           // pre-empty point
+    };
+    l.labels = {{{168, 70}, QStringLiteral("传感器 1")}, {{66, 57}, QStringLiteral("预空点")}};
+    for (int i = 0; i < 6; ++i) l.lines.push_back({QStringLiteral("LineGWO%1").arg(11 + i), 120, 152, 24 + 16 * i, true});
+    const int pathX[][2] = {{160, 184}, {176, 200}, {200, 224}};
+    for (int i = 0; i < 3; ++i) l.lines.push_back({QStringLiteral("LineGWO%1").arg(17 + i), pathX[i][0], pathX[i][1], 104, false});
+    return l;
 }
 
 QPushButton* button(QWidget* parent, const char* caption, const char* name)
@@ -109,7 +130,7 @@ GwoPage::GwoPage(DispenserContext& ctx, QWidget* parent)
     }
     cleardataGWO = button(this, "清除", "cleardataGWO");
     drawingFrame = new QGroupBox(QStringLiteral("发卡机"), this);
-    drawing = new QWidget(drawingFrame);
+    drawing = named(new DispenserDrawing(gwoDrawing(), drawingFrame), QStringLiteral("DrawingGWO"));
     (new QVBoxLayout(drawingFrame))->addWidget(drawing);
 
     auto* left = new QVBoxLayout;
@@ -202,22 +223,18 @@ void GwoPage::showCounters()
 
 void GwoPage::LineHigh_displayGWO(bool shown)
 {
-    for (size_t i : {0, 1, 2}) lines_[i] = shown;
-    drawing->update();
+    for (int i = 11; i <= 13; ++i) drawing->setLineShown(QStringLiteral("LineGWO%1").arg(i), shown);
 }
 
 void GwoPage::LineLow_displayGWO(bool shown)
 {
-    for (size_t i : {3, 4, 5}) lines_[i] = shown;
-    drawing->update();
+    for (int i = 14; i <= 16; ++i) drawing->setLineShown(QStringLiteral("LineGWO%1").arg(i), shown);
 }
 
 void GwoPage::Line_displayGWO(bool q1, bool q2, bool q3)
 {
-    lines_[6] = q1;
-    lines_[7] = q2;
-    lines_[8] = q3;
-    drawing->update();
+    const bool q[] = {q1, q2, q3};
+    for (int i = 0; i < 3; ++i) drawing->setLineShown(QStringLiteral("LineGWO%1").arg(17 + i), q[i]);
 }
 
 void GwoPage::apply(const GwoStatusView& v)
@@ -400,7 +417,12 @@ void GwoPage::onCleardataGWOClicked()
     showCounters();
 }
 
-void GwoPage::onComSetGWOClicked() {}
+void GwoPage::onComSetGWOClicked()
+{
+    if (!portDialog_) portDialog_ = std::make_unique<ComPortSetGWO>(ctx_, *this, window());
+    // Cancel only hides the dialog; after a success its next opening starts from its defaults.
+    if (ctx_.ui().runModal(*portDialog_) == QDialog::Accepted) portDialog_.reset();
+}
 
 void GwoPage::onAutoFakaGWOClicked()
 {

@@ -8,7 +8,9 @@
 #include <memory>
 
 class DispenserContext;
+class DispenserDrawing;
 class QCheckBox;
+class QDialog;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -40,8 +42,6 @@ public:
     void LineHigh_displayGWO(bool shown);
     void LineLow_displayGWO(bool shown);
     void Line_displayGWO(bool q1, bool q2, bool q3);
-    // LineGWO11 ... LineGWO19 as the drawing shows them.
-    bool lineShown(int n) const { return n >= 11 && n <= 19 && lines_[size_t(n - 11)]; }
 
     // For the port dialog: the probe on the freshly opened port, the page made usable after
     // it, and the page made unusable when an attempt closed its port.
@@ -93,7 +93,7 @@ public:
     std::array<QLabel*, 4> counters;  // LabelGWO5 ... LabelGWO8
     QPushButton* cleardataGWO;
     QGroupBox* drawingFrame;
-    QWidget* drawing;
+    DispenserDrawing* drawing;  // "DrawingGWO": LineGWO11 ... LineGWO19
 
     GwoBook book;
     GwoLink link;
@@ -112,5 +112,5 @@ private:
     void setCommandButtons(bool on);
 
     DispenserContext& ctx_;
-    std::array<bool, 9> lines_{};
+    std::unique_ptr<QDialog> portDialog_;
 };

@@ -1,5 +1,7 @@
 // The ZAN-GWO/LYF page against the simulated dispenser on COM3, its timers driven on the
 // manual clock.
+#include "dispenser/console/ComPortSetGWO.h"
+#include "dispenser/console/DispenserDrawing.h"
 #include "dispenser/console/GwoPage.h"
 #include "sim/dispenser/GwoSim.h"
 #include "support/DispenserFixture.h"
@@ -29,13 +31,22 @@ protected:
         device = &ports.attach(3, sim);
         page = main->gwoPage;
     }
-    // The port set up as the port dialog leaves it after a dispenser answered.
-    void openPort()
+    // "串口设置" with the port box at portText and OK; true when the dialog closed on success.
+    bool setPort(const QString& portText = QStringLiteral("COM3"))
     {
-        page->MSCommGWO.setCommPort(3);
-        page->MSCommGWO.setPortOpen(true);
-        page->portSetUp();
+        int result = -1;
+        ui.dialogSteps.push_back([&](QDialog& d) {
+            auto& dlg = static_cast<ComPortSetGWO&>(d);
+            dlg.PortCombo->setCurrentText(portText);
+            dlg.Command1->click();
+            result = dlg.isVisible() ? -1 : dlg.result();
+            return result;
+        });
+        page->ComSetGWO->click();
+        return result == QDialog::Accepted;
     }
+    void openPort() { ASSERT_TRUE(setPort()); }
+    bool shown(int line) const { return page->drawing->lineShown(QStringLiteral("LineGWO%1").arg(line)); }
     // Lets the page's timers fire for ms of the clock, as the event loop would.
     void run(int64_t ms)
     {
@@ -112,19 +123,20 @@ TEST_F(GwoPageTest, LoadFillsTheAddressesAndLeavesCommandsOff)
                            page->AutoFakaGWO, page->AutoStopGWO})
         EXPECT_FALSE(b->isEnabled()) << qPrintable(b->objectName());
     EXPECT_TRUE(page->ComSetGWO->isEnabled());
-    EXPECT_FALSE(page->lineShown(11) || page->lineShown(16));
+    EXPECT_FALSE(shown(11) || shown(16));
     EXPECT_EQ(counterTexts(), QStringList({"0", "0", "0", "0"}));
 }
 
 TEST_F(GwoPageTest, PollQueriesAnswersAndDraws)
 {
     openPort();
+    device->clearWritten();
     run(100);
     const QByteArray sent(reinterpret_cast<const char*>(device->written().data()), int(device->written().size()));
     EXPECT_EQ(sent, QByteArray("\x02" "15AP\x03\x14\x06" "15"));
     EXPECT_EQ(listTexts(page->ListGWO1), QStringList{"等待发卡"});
-    EXPECT_TRUE(page->lineShown(17));
-    EXPECT_TRUE(page->lineShown(11) && page->lineShown(14));
+    EXPECT_TRUE(shown(17));
+    EXPECT_TRUE(shown(11) && shown(14));
     run(100);
     EXPECT_TRUE(page->FakaGWO->isEnabled()) << "the poll follows CanIssueGWO";
     EXPECT_TRUE(main->monitorText().isEmpty()) << "the poll is not monitored";
@@ -133,8 +145,8 @@ TEST_F(GwoPageTest, PollQueriesAnswersAndDraws)
     sim.setStock(3);  // below the pre-empty point
     run(100);
     EXPECT_EQ(listTexts(page->ListGWO1), QStringList({"等待发卡", "卡箱预空"}));
-    EXPECT_FALSE(page->lineShown(11));
-    EXPECT_TRUE(page->lineShown(14));
+    EXPECT_FALSE(shown(11));
+    EXPECT_TRUE(shown(14));
 }
 
 TEST_F(GwoPageTest, IssueIsCountedWhenThePollSeesItsOutcome)
@@ -165,7 +177,7 @@ TEST_F(GwoPageTest, ManualQueryShowsTheCharactersAndDropsAPendingIssue)
     page->APGWO->click();
     EXPECT_EQ(page->ZANGWOBACKVELUE->text(), "10");
     EXPECT_EQ(listTexts(page->ListGWO1), QStringList{"正在发卡"});
-    EXPECT_TRUE(page->lineShown(18));
+    EXPECT_TRUE(shown(18));
     EXPECT_TRUE(main->monitorText().startsWith("SD: 02 31 35 41 50 03 14 \r\nRD: 06 "));
     EXPECT_TRUE(page->TimerGWO->isActive());
     run(2000);
@@ -314,7 +326,7 @@ TEST_F(GwoPageTest, BaudChange)
     page->CSGWO->click();
     EXPECT_EQ(ui.onlyBoxText(), "无效的波特率设置！");
     EXPECT_EQ(ui.boxes[0].title, "警告");
-    EXPECT_EQ(sim.received().size(), 2u) << "nothing sent besides the polls";
+    EXPECT_EQ(sim.received().size(), size_t(sim.count("AP"))) << "nothing sent besides the polls";
     EXPECT_TRUE(page->TimerGWO->isActive());
 
     ui.clear();
@@ -376,4 +388,66 @@ TEST_F(GwoPageTest, ListDoubleClickEmptiesIt)
     ASSERT_GT(page->ListGWO1->count(), 0);
     page->onListGWO1DoubleClicked();
     EXPECT_EQ(page->ListGWO1->count(), 0);
+}
+
+TEST_F(GwoPageTest, PortDialogProbesSilentlyAndEnablesThePage)
+{
+    ASSERT_TRUE(setPort());
+    EXPECT_EQ(page->MSCommGWO.Settings(), "9600n81");
+    EXPECT_TRUE(page->MSCommGWO.PortOpen());
+    for (QPushButton* b : {page->FakaGWO, page->APGWO, page->RSGWO, page->CSGWO, page->IPGWO, page->IEGWO, page->AutoFakaGWO})
+        EXPECT_TRUE(b->isEnabled()) << qPrintable(b->objectName());
+    EXPECT_FALSE(page->AutoStopGWO->isEnabled());
+    EXPECT_TRUE(page->TimerGWO->isActive());
+    EXPECT_EQ(sim.statusAnswers(), 1);
+    EXPECT_EQ(listTexts(page->ListGWO1), QStringList{"等待发卡"});
+    EXPECT_TRUE(main->monitorText().isEmpty());
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(GwoPageTest, PortDialogFailures)
+{
+    ports.attach(4, sim).setBusy(true);
+    const QString notFound = "未检测到发卡器！\r\n1.串口选择错。\r\n2.发卡机没上电。\r\n3.通信线未接好。";
+    struct Case {
+        const char* port;
+        std::function<void()> arrange;
+        QString box;
+    } cases[] = {
+        {"COM16", [] {}, "无效的串口!"},
+        {"COM9", [] {}, "无效的串口选择,请选取有效串口！"},
+        {"COM4", [] {}, "该串口己被其它设备占用,请选择其它串口！"},
+        {"COM3", [&] { sim.setPersistentFault(GwoSim::Fault::Silence); }, notFound},
+        {"COM3", [&] { sim.setPersistentFault(GwoSim::Fault::WrongAddress); }, notFound},
+        {"COM3", [&] { page->cmbAddressGWO->setCurrentText(QString()); }, notFound},
+    };
+    for (const auto& c : cases) {
+        ui.clear();
+        sim.clearFaults();
+        page->cmbAddressGWO->setCurrentText("15");
+        c.arrange();
+        EXPECT_FALSE(setPort(c.port)) << c.port;
+        EXPECT_EQ(ui.onlyBoxText(), c.box) << c.port;
+        EXPECT_FALSE(page->MSCommGWO.PortOpen());
+        EXPECT_FALSE(page->TimerGWO->isActive());
+        EXPECT_FALSE(page->FakaGWO->isEnabled());
+    }
+}
+
+TEST_F(GwoPageTest, FailedSecondAttemptClosesThePageAndEndsItsRun)
+{
+    openPort();
+    run(300);
+    startRun("9999");
+    run(1000);
+    sim.setPersistentFault(GwoSim::Fault::Silence);
+    ui.clear();
+    EXPECT_FALSE(setPort());
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    EXPECT_FALSE(page->book.AutoRunGWO);
+    EXPECT_FALSE(page->FakaTimeGWO->isActive());
+    for (QPushButton* b : {page->FakaGWO, page->APGWO, page->RSGWO, page->AutoFakaGWO, page->AutoStopGWO})
+        EXPECT_FALSE(b->isEnabled()) << qPrintable(b->objectName());
+    run(10000);
+    EXPECT_EQ(ui.boxes.size(), 1u) << "nothing left running to fail again";
 }
