@@ -68,7 +68,7 @@ QPushButton* button(QWidget* parent, const char* caption, const char* name)
 GwoPage::GwoPage(DispenserContext& ctx, QWidget* parent)
     : QWidget(parent),
       MSCommGWO(ctx.clock(), ctx.devices()),
-      link(MSCommGWO, ctx.clock(), ctx.ui(), ctx, ctx.waitDeadline(), [this] { TimerGWO->stop(); }),
+      link(MSCommGWO, ctx.clock(), ctx.ui(), ctx, ctx.waitDeadline(), [this] { portFailed(); }),
       ctx_(ctx)
 {
     setObjectName(QStringLiteral("GwoPage"));
@@ -382,6 +382,13 @@ void GwoPage::endRun()
 {
     FakaTimeGWO->stop();
     book.AutoRunGWO = false;
+}
+
+void GwoPage::portFailed()
+{
+    // Nothing more can be sent: the poll and a run stop before the link's box is shown.
+    TimerGWO->stop();
+    if (book.AutoRunGWO) onAutoStopGWOClicked();
 }
 
 void GwoPage::portLost()

@@ -107,6 +107,7 @@ private:
     // Starts the poll again when the port can still be used.
     void restartPoll();
     void endRun();
+    void portFailed();
     void showCounters();
     void apply(const GwoStatusView& v);
     void setCommandButtons(bool on);

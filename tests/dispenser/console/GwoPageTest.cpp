@@ -451,3 +451,65 @@ TEST_F(GwoPageTest, FailedSecondAttemptClosesThePageAndEndsItsRun)
     run(10000);
     EXPECT_EQ(ui.boxes.size(), 1u) << "nothing left running to fail again";
 }
+
+TEST_F(GwoPageTest, VanishedDispenserMidRunEndsTheRunWithOneBox)
+{
+    openPort();
+    run(300);
+    startRun("9999");
+    run(1000);
+    device->hangUp();
+    run(10000);
+    EXPECT_EQ(ui.onlyBoxText(), "请先设置串口！");
+    EXPECT_FALSE(page->book.AutoRunGWO);
+    EXPECT_FALSE(page->FakaTimeGWO->isActive());
+    EXPECT_TRUE(page->CloseComGWOButton->isEnabled());
+}
+
+namespace {
+// Records, for every box, whether the page's poll was still running under it.
+struct PollWatchUi : RecordingUi {
+    std::function<bool()> pollRunning;
+    std::vector<bool> pollUnderBox;
+    MsgResult msgBox(const QString& text, MsgIcon icon, const QString& title, MsgButtons buttons) override
+    {
+        pollUnderBox.push_back(pollRunning && pollRunning());
+        return RecordingUi::msgBox(text, icon, title, buttons);
+    }
+};
+}  // namespace
+
+TEST(GwoPageBoxes, NoPollRunsUnderABox)
+{
+    ManualClock clock;
+    SimPorts ports(clock);
+    GwoSim sim;
+    ports.attach(3, sim);
+    ports.attach(4, sim).setBusy(true);
+    PollWatchUi ui;
+    Fakamain main(ui, clock, ports.factory());
+    main.endProgram = [] {};
+    GwoPage& page = *main.gwoPage;
+    ui.pollRunning = [&] { return page.TimerGWO->isActive(); };
+    auto setPort = [&](const char* port) {
+        ui.dialogSteps.push_back([port](QDialog& d) {
+            auto& dlg = static_cast<ComPortSetGWO&>(d);
+            dlg.PortCombo->setCurrentText(port);
+            dlg.Command1->click();
+            return dlg.result();
+        });
+        page.ComSetGWO->click();
+    };
+    setPort("COM3");
+    ASSERT_TRUE(page.TimerGWO->isActive());
+    setPort("COM4");  // in use: the port error's box
+    setPort("COM3");
+    sim.setPersistentFault(GwoSim::Fault::Silence);
+    setPort("COM3");  // no answer: the "not found" box
+    sim.clearFaults();
+    setPort("COM3");
+    page.MSCommGWO.setPortOpen(false);
+    page.onTimerGWOTick();  // the link's box
+    ASSERT_EQ(ui.pollUnderBox.size(), 3u);
+    EXPECT_EQ(ui.pollUnderBox, std::vector<bool>(3, false));
+}
