@@ -513,3 +513,20 @@ TEST(GwoPageBoxes, NoPollRunsUnderABox)
     ASSERT_EQ(ui.pollUnderBox.size(), 3u);
     EXPECT_EQ(ui.pollUnderBox, std::vector<bool>(3, false));
 }
+
+TEST_F(GwoPageTest, SettingThePortAgainEndsARun)
+{
+    openPort();
+    run(300);
+    startRun("9999");
+    run(1000);
+    ASSERT_TRUE(page->FakaTimeGWO->isActive());
+    openPort();
+    EXPECT_FALSE(page->book.AutoRunGWO);
+    EXPECT_FALSE(page->FakaTimeGWO->isActive());
+    EXPECT_FALSE(page->AutoStopGWO->isEnabled());
+    EXPECT_TRUE(page->AutoFakaGWO->isEnabled());
+    const int sent = sim.count("DC");
+    run(5000);
+    EXPECT_EQ(sim.count("DC"), sent);
+}
