@@ -132,7 +132,7 @@ void HuvSim::takeFrame(const QByteArray& text, SimLine& line)
 {
     received_.push_back(text);
     if (takeFault(Fault::Silence)) return;
-    if (takeFault(Fault::Nak)) {
+    if (takeFault(Fault::Nak) || (!refuse.isEmpty() && text.startsWith(refuse))) {
         line.send({kNAK}, kAckDelayMs);
         return;
     }

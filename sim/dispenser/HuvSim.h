@@ -36,6 +36,7 @@ public:
     int captured = 0;
     int ejected = 0;           // cards pushed out of the outlet
     int baudCode = 3;
+    QByteArray refuse;         // commands that begin with this text are answered NAK
 
     void injectNext(Fault f) { faults_.push_back(f); }
     // Every well-formed command text received, oldest first.

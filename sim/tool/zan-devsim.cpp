@@ -1,7 +1,8 @@
 // Serves simulated devices on pseudo-terminals, so the console can open them as serial ports.
 #include "sim/core/PtyEndpoint.h"
-#include "sim/reader/ReaderProfiles.h"
 #include "sim/dispenser/GwoSim.h"
+#include "sim/dispenser/HuvSim.h"
+#include "sim/reader/ReaderProfiles.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -22,7 +23,7 @@ void usage()
     std::fprintf(stderr,
                  "usage: zan-devsim [--model VEQ|MYZ|NOJ|PUX|RIJ|TOQ] [--speed BAUD] [--gwo-address NN]\n"
                  "                  [--gwo-stock CARDS] [--gwo-fault silence|wrong-address|nak|short]\n"
-                 "Prints one line per device: READER <path>, DISPENSER_GWO <path>\n");
+                 "Prints one line per device: READER <path>, DISPENSER_HUV <path>, DISPENSER_GWO <path>\n");
 }
 }  // namespace
 
@@ -63,6 +64,7 @@ int main(int argc, char** argv)
 
     auto reader = makeReaderSim(model);
     reader->setOnlySpeed(speed);
+    HuvSim huv;
 
     // A ZAN-GWO/LYF dispenser at its own address.
     GwoSim gwo(gwoAddress);
@@ -76,6 +78,7 @@ int main(int argc, char** argv)
     // Every device on a pseudo-terminal of its own, announced as "<LABEL> <path>".
     const std::vector<std::pair<const char*, SimPeer*>> devices{
         {"READER", reader.get()},
+        {"DISPENSER_HUV", &huv},
         {"DISPENSER_GWO", &gwo},
     };
     std::vector<std::unique_ptr<PtyEndpoint>> ptys;

@@ -6,8 +6,8 @@
 #include <poll.h>
 #include <thread>
 
-// Serves one simulator on a pseudo-terminal from a thread of its own, so a test can open the
-// slave side through the real termios path.
+// A simulator serving the master side of a pseudo-terminal in its own thread, so a test can
+// open the slave path as a real serial port.
 class PtyServer {
 public:
     explicit PtyServer(SimPeer& sim) : pty_(sim), thread_([this] { loop(); }) {}
