@@ -321,23 +321,19 @@ void GwoPage::onAPGWOClicked()
     restartPoll();
 }
 
-void GwoPage::onIPGWOClicked()
+// Pre-issue on ("IP") or off ("IE"): the monitor shows the answer, nothing else does.
+void GwoPage::preIssueCommand(const QString& cmd)
 {
     if (!addressGiven()) return;
     ZANGWOBACKVELUE->clear();
     TimerGWO->stop();
-    command(QStringLiteral("IP"));
+    command(cmd);
     restartPoll();
 }
 
-void GwoPage::onIEGWOClicked()
-{
-    if (!addressGiven()) return;
-    ZANGWOBACKVELUE->clear();
-    TimerGWO->stop();
-    command(QStringLiteral("IE"));
-    restartPoll();
-}
+void GwoPage::onIPGWOClicked() { preIssueCommand(QStringLiteral("IP")); }
+
+void GwoPage::onIEGWOClicked() { preIssueCommand(QStringLiteral("IE")); }
 
 void GwoPage::onRSGWOClicked()
 {

@@ -100,6 +100,7 @@ public:
 
 private:
     void IssueCommand();
+    void preIssueCommand(const QString& cmd);
     // A command needs an address: without one it shows the warning (unless quiet) and refuses.
     bool addressGiven(bool quiet = false);
     QString addressText() const;
