@@ -1,5 +1,6 @@
 // Serves simulated devices on pseudo-terminals, so the console can open them as serial ports.
 #include "sim/core/PtyEndpoint.h"
+#include "sim/dispenser/GwoSim.h"
 #include "sim/dispenser/HuvSim.h"
 #include "sim/reader/ReaderProfiles.h"
 
@@ -22,7 +23,8 @@ void usage()
     std::fprintf(stderr,
                  "usage: zan-devsim [--model VEQ|MYZ|NOJ|PUX|RIJ|TOQ] [--speed BAUD]\n"
                  "                  [--huv-stock N] [--huv-fault silence|nak|noreply|short|trailing|issuefails]\n"
-                 "Prints one line per device: READER <path>, DISPENSER_HUV <path>\n");
+                 "                  [--gwo-address NN] [--gwo-stock CARDS] [--gwo-fault silence|wrong-address|nak|short]\n"
+                 "Prints one line per device: READER <path>, DISPENSER_HUV <path>, DISPENSER_GWO <path>\n");
 }
 }  // namespace
 
@@ -32,12 +34,18 @@ int main(int argc, char** argv)
     int speed = 0;
     int huvStock = -1;
     QString huvFault;
+    QByteArray gwoAddress = "15";
+    int gwoStock = 50;
+    QString gwoFault;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--model") && i + 1 < argc) model = QString::fromLocal8Bit(argv[++i]).toUpper();
         else if (a == QLatin1String("--speed") && i + 1 < argc) speed = QString::fromLocal8Bit(argv[++i]).toInt();
         else if (a == QLatin1String("--huv-stock") && i + 1 < argc) huvStock = QString::fromLocal8Bit(argv[++i]).toInt();
         else if (a == QLatin1String("--huv-fault") && i + 1 < argc) huvFault = QString::fromLocal8Bit(argv[++i]);
+        else if (a == QLatin1String("--gwo-address") && i + 1 < argc) gwoAddress = QByteArray(argv[++i]);
+        else if (a == QLatin1String("--gwo-stock") && i + 1 < argc) gwoStock = QString::fromLocal8Bit(argv[++i]).toInt();
+        else if (a == QLatin1String("--gwo-fault") && i + 1 < argc) gwoFault = QString::fromLocal8Bit(argv[++i]);
         else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             usage();
             return 0;
@@ -71,10 +79,20 @@ int main(int argc, char** argv)
         }
     }
 
+    // A ZAN-GWO/LYF dispenser at its own address.
+    GwoSim gwo(gwoAddress);
+    gwo.setStock(gwoStock);
+    const std::pair<const char*, GwoSim::Fault> gwoFaults[] = {
+        {"silence", GwoSim::Fault::Silence}, {"wrong-address", GwoSim::Fault::WrongAddress},
+        {"nak", GwoSim::Fault::Nak}, {"short", GwoSim::Fault::ShortReply}};
+    for (const auto& [name, fault] : gwoFaults)
+        if (gwoFault == QLatin1String(name)) gwo.setPersistentFault(fault);
+
     // Every device on a pseudo-terminal of its own, announced as "<LABEL> <path>".
     const std::vector<std::pair<const char*, SimPeer*>> devices{
         {"READER", reader.get()},
         {"DISPENSER_HUV", &huv},
+        {"DISPENSER_GWO", &gwo},
     };
     std::vector<std::unique_ptr<PtyEndpoint>> ptys;
     std::vector<PtyEndpoint*> endpoints;
