@@ -1,5 +1,6 @@
 #include "sim/reader/ContactCardSim.h"
 #include "sim/reader/CpuSamSim.h"
+#include "sim/reader/MemoryCardSim.h"
 
 #include "sim/reader/ReaderProfiles.h"
 
@@ -90,6 +91,8 @@ void installContactCardSim(ReaderSim& sim)
     sim.on(kSle4442, [&sim](const Command& c) {
         auto& card = sim.state<ContactCardState>();
         if (!card.present) return ReaderSim::positive(c, 'E');
+        if (!card.atContacts) return ReaderSim::positive(c, 'W');
         return sle4442(card, c);
     });
+    installMemoryCardSims(sim);
 }

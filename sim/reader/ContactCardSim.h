@@ -2,10 +2,12 @@
 #include <array>
 #include <cstdint>
 
-// The contact card the simulated reader holds: an SLE4442 card with its main memory, its
+// The contact card the simulated reader holds (the other memory-card families keep their
+// state in MemoryCardSim.h): an SLE4442 card with its main memory, its
 // protection memory (one byte per protectable byte, 00 protects), its PSC and error counter.
 struct ContactCardState {
     bool present = true;
+    bool atContacts = true;  // away from the IC contacts, every memory-card command answers 'W'
     std::array<uint8_t, 256> mainMemory = initialMemory();
     std::array<uint8_t, 32> protection = filled(0x01);
     std::array<uint8_t, 3> psc{0xFF, 0xFF, 0xFF};

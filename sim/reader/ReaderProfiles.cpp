@@ -56,6 +56,7 @@ std::unique_ptr<ReaderSim> makeReaderSim(const QString& model)
     installCpuSamSim(*sim);
     installMagUploadSim(*sim, model);
     installMagCardSim(*sim, model);
+    installContactlessSim(*sim);
     return sim;
 }
 

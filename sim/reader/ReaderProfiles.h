@@ -20,3 +20,4 @@ void installContactCardSim(ReaderSim& sim);                          // contact 
 void installCpuSamSim(ReaderSim& sim);                               // contact CPU card and SAM slots
 void installMagUploadSim(ReaderSim& sim, const QString& model);      // ZAN-MYZ active-upload switch
 void installMagCardSim(ReaderSim& sim, const QString& model);        // magnetic card: track read, buffer clear
+void installContactlessSim(ReaderSim& sim);                          // MIFARE and Type A/B cards

@@ -1,5 +1,7 @@
 // Serves simulated devices on pseudo-terminals, so the console can open them as serial ports.
 #include "sim/core/PtyEndpoint.h"
+#include "sim/dispenser/GwoSim.h"
+#include "sim/dispenser/HuvSim.h"
 #include "sim/reader/MagTestSim.h"
 #include "sim/reader/MagUploadSim.h"
 #include "sim/reader/ReaderProfiles.h"
@@ -10,7 +12,9 @@
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
+#include <memory>
 #include <time.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,7 +32,9 @@ void usage()
 {
     std::fprintf(stderr,
                  "usage: zan-devsim [--model VEQ|MYZ|NOJ|PUX|RIJ|TOQ] [--speed BAUD] [--cards POLLS] [--uploads MS]\n"
-                 "Prints one line per device: READER <path>\n"
+                 "                  [--huv-stock N] [--huv-fault silence|nak|noreply|short|trailing|issuefails]\n"
+                 "                  [--gwo-address NN] [--gwo-stock CARDS] [--gwo-fault silence|wrong-address|nak|short]\n"
+                 "Prints one line per device: READER <path>, DISPENSER_HUV <path>, DISPENSER_GWO <path>\n"
                  "--cards: a new magnetic card enters after POLLS status reads find none (default 10; -1 never)\n"
                  "--uploads: a ZAN-MYZ switched to active upload sends a card every MS ms (default 1000; 0 never)\n");
 }
@@ -40,12 +46,22 @@ int main(int argc, char** argv)
     int speed = 0;
     int cards = 10;
     int uploadMs = 1000;
+    int huvStock = -1;
+    QString huvFault;
+    QByteArray gwoAddress = "15";
+    int gwoStock = 50;
+    QString gwoFault;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--model") && i + 1 < argc) model = QString::fromLocal8Bit(argv[++i]).toUpper();
         else if (a == QLatin1String("--speed") && i + 1 < argc) speed = QString::fromLocal8Bit(argv[++i]).toInt();
         else if (a == QLatin1String("--cards") && i + 1 < argc) cards = QString::fromLocal8Bit(argv[++i]).toInt();
         else if (a == QLatin1String("--uploads") && i + 1 < argc) uploadMs = QString::fromLocal8Bit(argv[++i]).toInt();
+        else if (a == QLatin1String("--huv-stock") && i + 1 < argc) huvStock = QString::fromLocal8Bit(argv[++i]).toInt();
+        else if (a == QLatin1String("--huv-fault") && i + 1 < argc) huvFault = QString::fromLocal8Bit(argv[++i]);
+        else if (a == QLatin1String("--gwo-address") && i + 1 < argc) gwoAddress = QByteArray(argv[++i]);
+        else if (a == QLatin1String("--gwo-stock") && i + 1 < argc) gwoStock = QString::fromLocal8Bit(argv[++i]).toInt();
+        else if (a == QLatin1String("--gwo-fault") && i + 1 < argc) gwoFault = QString::fromLocal8Bit(argv[++i]);
         else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             usage();
             return 0;
@@ -71,11 +87,41 @@ int main(int argc, char** argv)
     reader->setOnlySpeed(speed);
     installMagTestSim(*reader, model);
     reader->state<MagFeedState>().feedAfterPolls = cards;
-    PtyEndpoint readerPty(*reader);
-    std::printf("READER %s\n", readerPty.slavePath().c_str());
+    HuvSim huv;
+    if (huvStock >= 0) huv.stock = huvStock;
+    if (!huvFault.isEmpty()) {
+        huv.persistent = HuvSim::faultNamed(huvFault);
+        if (!huv.persistent) {
+            std::fprintf(stderr, "zan-devsim: unknown dispenser fault %s\n", qPrintable(huvFault));
+            return 2;
+        }
+    }
+
+    // A ZAN-GWO/LYF dispenser at its own address.
+    GwoSim gwo(gwoAddress);
+    gwo.setStock(gwoStock);
+    const std::pair<const char*, GwoSim::Fault> gwoFaults[] = {
+        {"silence", GwoSim::Fault::Silence}, {"wrong-address", GwoSim::Fault::WrongAddress},
+        {"nak", GwoSim::Fault::Nak}, {"short", GwoSim::Fault::ShortReply}};
+    for (const auto& [name, fault] : gwoFaults)
+        if (gwoFault == QLatin1String(name)) gwo.setPersistentFault(fault);
+
+    // Every device on a pseudo-terminal of its own, announced as "<LABEL> <path>".
+    const std::vector<std::pair<const char*, SimPeer*>> devices{
+        {"READER", reader.get()},
+        {"DISPENSER_HUV", &huv},
+        {"DISPENSER_GWO", &gwo},
+    };
+    std::vector<std::unique_ptr<PtyEndpoint>> ptys;
+    std::vector<PtyEndpoint*> endpoints;
+    for (const auto& [label, peer] : devices) {
+        ptys.push_back(std::make_unique<PtyEndpoint>(*peer));
+        endpoints.push_back(ptys.back().get());
+        std::printf("%s %s\n", label, ptys.back()->slavePath().c_str());
+    }
     std::fflush(stdout);
 
-    std::vector<PtyEndpoint*> endpoints{&readerPty};
+    PtyEndpoint& readerPty = *ptys.front();
     int64_t nextUpload = monoMs() + uploadMs;
     int switchesSeen = 0;
     while (!stopRequested) {

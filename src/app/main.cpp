@@ -1,5 +1,5 @@
 #include "app/AboutDialog.h"
-#include "dispenser/Fakamain.h"
+#include "dispenser/console/Fakamain.h"
 #include "platform/Clock.h"
 #include "platform/CommPort.h"
 #include "platform/Ui.h"
@@ -21,7 +21,7 @@ int main(int argc, char** argv)
         if (c == AboutDialog::Reader)
             console = std::make_unique<ReaderMain>(ui, clock, posixDeviceFactory());
         else
-            console = std::make_unique<Fakamain>(ui, clock);
+            console = std::make_unique<Fakamain>(ui, clock, posixDeviceFactory());
         console->show();
     });
     about.show();

@@ -8,6 +8,7 @@
 #include "sim/core/PtyEndpoint.h"
 #include "sim/core/ReaderSim.h"
 #include "support/LinkFixture.h"
+#include "support/PtyServer.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -15,33 +16,6 @@
 #include <thread>
 
 namespace {
-
-class PtyServer {
-public:
-    explicit PtyServer(ReaderSim& sim) : pty_(sim), thread_([this] { loop(); }) {}
-    ~PtyServer() { stop(); }
-    void stop()
-    {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-    }
-    QString path() const { return QString::fromStdString(pty_.slavePath()); }
-
-private:
-    void loop()
-    {
-        while (!stop_) {
-            if (pty_.masterFd() < 0) return;
-            pollfd p{pty_.masterFd(), POLLIN, 0};
-            const int64_t due = pty_.nextDueIn();
-            const int r = poll(&p, 1, due >= 0 && due < 20 ? int(due) : 20);
-            pty_.service(r > 0 && (p.revents & POLLIN));
-        }
-    }
-    PtyEndpoint pty_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 class PtyLink : public ::testing::Test {
 protected:

@@ -4,11 +4,14 @@
 #include "sim/reader/ReaderProfiles.h"
 
 #include <QLabel>
+#include <QSettings>
 
 void ReaderFixture::SetUp()
 {
     PortReady = kFalse;
     ui.folder = folder.path();
+    // Settings the console reads at start come from the test's own folder, never the user's.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
     sim = makeReaderSim(QStringLiteral("TOQ"));
     ports = std::make_unique<SimPorts>(clock);
     ports->attach(1, *sim);

@@ -7,6 +7,12 @@ class ReaderContext;
 class TwoRowTabs;
 class ICGrid;
 class Sle4442Page;
+class Sle4428Page;
+class Eeprom24Page;
+class Atc1604Page;
+class Atc1608Page;
+class At45Page;
+class Atc102Page;
 class QComboBox;
 class QPushButton;
 
@@ -23,8 +29,14 @@ public:
     QPushButton* PowerOffBtn;
     ICGrid* grid;  // ICText(0) to ICText(127)
     TwoRowTabs* SSTab2;
+    Sle4428Page* sle4428Page;
     Sle4442Page* sle4442Page;
-    QComboBox* ATC1608PassModel1;
+    Eeprom24Page* eeprom24Page;
+    Atc1604Page* atc1604Page;
+    Atc1608Page* atc1608Page;
+    At45Page* at45Page;
+    Atc102Page* atc102Page;
+    QComboBox* ATC1608PassModel1;  // the AT88SC1608 page's lists, which the console's load sets
     QComboBox* ATC1608AreaModel1;
 
     // The CPU and SAM pages of SSTab2 with the buttons that open their dialogs
@@ -33,8 +45,6 @@ public:
     QWidget* buildSamPage();
 
 private:
-    QWidget* buildAtc1608Page();
-
     ReaderContext& ctx_;
     CardCommand powerOn_, powerOff_;
 };

@@ -60,11 +60,13 @@ ICGrid::ICGrid(QWidget* parent) : QWidget(parent)
 
 void ICGrid::clear()
 {
+    ++draws_;
     for (auto* c : ICText) c->clear();
 }
 
 bool ICGrid::fill(const std::vector<uint8_t>& bytes)
 {
+    ++draws_;
     const size_t shown = std::min(bytes.size(), size_t(kGridCells));
     for (size_t i = 0; i < shown; ++i) ICText[i]->setText(hexByte(bytes[i]));
     return bytes.size() <= size_t(kGridCells);

@@ -30,9 +30,15 @@ public:
     bool cellsFilled(int n) const;
     // Cell i read as one hexadecimal byte; throws CardDataError when it is not one.
     uint8_t cellByte(int i) const;
+    // How often a command has emptied or filled the grid (the operator's typing aside), so a
+    // page can tell whether the grid still shows what it drew.
+    unsigned drawCount() const { return draws_; }
 
     QGroupBox* ICframeComm;
     std::array<HexByteCell*, kGridCells> ICText{};
     std::array<QLabel*, 8> rowHeadings{};  // ICLabel110(22) to ICLabel110(29)
     QLabel* columnHeading;                 // ICLabel110(43)
+
+private:
+    unsigned draws_ = 0;
 };

@@ -2,7 +2,8 @@
 
 #include "platform/Widgets.h"
 #include "reader/link/ReaderContext.h"
-#include "reader/link/HexKeyFilter.h"
+#include "reader/contactless/PresetKeys.h"
+#include "reader/link/HexByteCell.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -49,36 +50,68 @@ MifarePage::MifarePage(ReaderContext& ctx, QWidget* parent) : QWidget(parent), c
     grid->addWidget(ICframeComm3, 0, 0);
 
     RFcardFrame1 = named(new QGroupBox(QStringLiteral("命令"), this), QStringLiteral("RFcardFrame1"));
-    auto* f = new QVBoxLayout(RFcardFrame1);
+    auto* f = new QGridLayout(RFcardFrame1);
+    struct ButtonSpec {
+        QPushButton** button;
+        const char* caption;
+        const char* name;
+        void (MifarePage::*handler)();
+    };
+    const ButtonSpec buttons[] = {{&CmdRfind, "寻射频卡", "CmdRfind", &MifarePage::onCmdRfindClicked},
+                                  {&CmdRsn, "获得序列号", "CmdRsn", &MifarePage::onCmdRsnClicked},
+                                  {&CmdRpassword, "校验密码", "CmdRpassword", &MifarePage::onCmdRpasswordClicked},
+                                  {&CmdRread, "读块数据", "CmdRread", &MifarePage::onCmdRreadClicked},
+                                  {&CmdRwrite, "写块数据", "CmdRwrite", &MifarePage::onCmdRwriteClicked},
+                                  {&CmdRVelue, "值操作", "CmdRVelue", &MifarePage::onCmdRVelueClicked},
+                                  {&CmdRchange, "更改密码", "CmdRchange", &MifarePage::onCmdRchangeClicked}};
+    auto* buttonColumn = new QVBoxLayout;
+    for (const ButtonSpec& b : buttons) {
+        *b.button = named(new QPushButton(QString::fromUtf8(b.caption), RFcardFrame1), QLatin1String(b.name));
+        connect(*b.button, &QPushButton::clicked, this, b.handler);
+        buttonColumn->addWidget(*b.button);
+    }
+    f->addLayout(buttonColumn, 0, 0, 5, 1);
+
     RFPasswordListLabel = named(new QLabel(QStringLiteral("预设密码列表"), RFcardFrame1), QStringLiteral("RFPasswordListLabel"));
     RFPasswordList = named(new QComboBox(RFcardFrame1), QStringLiteral("RFPasswordList"));
     RFPasswordList->setEditable(false);
-    RFPasswordList->addItems({QStringLiteral("7B3E95C1D02A"), QStringLiteral("5E8D2B7C9F14"), QStringLiteral("C6194E0A73D8")});
+    RFPasswordList->addItems(presetKeys());
     RFPasswordList->setCurrentIndex(-1);  // no row chosen until the console's load
+    // A row chosen from code fills the boxes as a click does; chosen again, the same row fills
+    // them again.
     connect(RFPasswordList, &QComboBox::activated, this, [this] { onRFPasswordListClicked(); });
-    f->addWidget(RFPasswordListLabel);
-    f->addWidget(RFPasswordList);
-    auto* keyRow = new QHBoxLayout;
-    Labelpass = named(new QLabel(QStringLiteral("扇区密码"), RFcardFrame1), QStringLiteral("Labelpass"));
-    keyRow->addWidget(Labelpass);
-    for (int i = 0; i < 6; ++i) {
-        p[size_t(i)] = named(new QLineEdit(QStringLiteral("FF"), RFcardFrame1), QStringLiteral("p%1").arg(i + 1));
-        p[size_t(i)]->setMaximumWidth(36);
-        HexKeyFilter::install(p[size_t(i)]);
-        keyRow->addWidget(p[size_t(i)]);
-    }
-    f->addLayout(keyRow);
+    connect(RFPasswordList, &QComboBox::currentIndexChanged, this, [this](int row) {
+        if (row >= 0) onRFPasswordListClicked();
+    });
+    f->addWidget(RFPasswordListLabel, 0, 1);
+    f->addWidget(RFPasswordList, 0, 2);
     auto* abRow = new QHBoxLayout;
     RfKeyAB1 = named(new QRadioButton(QStringLiteral("KEY A"), RFcardFrame1), QStringLiteral("RfKeyAB1"));
     RfKeyAB2 = named(new QRadioButton(QStringLiteral("KEY B"), RFcardFrame1), QStringLiteral("RfKeyAB2"));
     RfKeyAB1->setChecked(true);
     abRow->addWidget(RfKeyAB1);
     abRow->addWidget(RfKeyAB2);
-    f->addLayout(abRow);
-    CmdRpassword = named(new QPushButton(QStringLiteral("校验密码"), RFcardFrame1), QStringLiteral("CmdRpassword"));
-    CmdRchange = named(new QPushButton(QStringLiteral("更改密码"), RFcardFrame1), QStringLiteral("CmdRchange"));
-    CmdRVelue = named(new QPushButton(QStringLiteral("值操作"), RFcardFrame1), QStringLiteral("CmdRVelue"));
-    for (QPushButton* b : {CmdRpassword, CmdRchange, CmdRVelue}) f->addWidget(b);
+    f->addLayout(abRow, 1, 1, 1, 2);
+    Labelpass = named(new QLabel(QStringLiteral("扇区密码"), RFcardFrame1), QStringLiteral("Labelpass"));
+    f->addWidget(Labelpass, 2, 1);
+    auto* keyRow = new QHBoxLayout;
+    for (int i = 0; i < 6; ++i) {
+        p[size_t(i)] = named(new HexByteCell(RFcardFrame1), QStringLiteral("p%1").arg(i + 1));
+        p[size_t(i)]->setText(QStringLiteral("FF"));
+        p[size_t(i)]->setMaximumWidth(36);
+        keyRow->addWidget(p[size_t(i)]);
+    }
+    for (int i = 0; i < 6; ++i) {  // a ring: p6 is followed by p1
+        p[size_t(i)]->setNeighbours(p[size_t((i + 1) % 6)], p[size_t((i + 5) % 6)]);
+        if (i > 0) setTabOrder(p[size_t(i - 1)], p[size_t(i)]);
+    }
+    f->addLayout(keyRow, 2, 2);
+    ICLabel110_50 = named(new QLabel(QStringLiteral("卡系列号"), RFcardFrame1), QStringLiteral("ICLabel110(50)"));
+    RFmessage = named(new QLabel(RFcardFrame1), QStringLiteral("RFmessage"));
+    RFmessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    f->addWidget(ICLabel110_50, 3, 1);
+    f->addWidget(RFmessage, 3, 2);
+    f->setRowStretch(4, 1);
     grid->addWidget(RFcardFrame1, 0, 1, 2, 1);
 
     ICframeComm2 = named(new QGroupBox(QStringLiteral("选择扇区"), this), QStringLiteral("ICframeComm(2)"));
@@ -87,6 +120,7 @@ MifarePage::MifarePage(ReaderContext& ctx, QWidget* parent) : QWidget(parent), c
         Option1[size_t(i)] = named(new QRadioButton(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')), ICframeComm2),
                                    indexed(QStringLiteral("Option1"), i));
         sectors->addWidget(Option1[size_t(i)], i / 8, i % 8);
+        connect(Option1[size_t(i)], &QRadioButton::clicked, this, [this, i] { onOption1Clicked(i); });
     }
     grid->addWidget(ICframeComm2, 1, 0);
 
@@ -95,6 +129,7 @@ MifarePage::MifarePage(ReaderContext& ctx, QWidget* parent) : QWidget(parent), c
     for (int i = 0; i < 16; ++i) {
         lockNumberCmd[size_t(i)] = named(new QRadioButton(QStringLiteral("块 %1").arg(i), ICframeComm1), indexed(QStringLiteral("lockNumberCmd"), i));
         data->addWidget(lockNumberCmd[size_t(i)], i / 8, i % 8);
+        connect(lockNumberCmd[size_t(i)], &QRadioButton::clicked, this, [this, i] { onlockNumberCmdClicked(i); });
     }
     Text1_0 = named(new QLineEdit(QStringLiteral("当前扇区"), ICframeComm1), QStringLiteral("Text1(0)"));
     data->addWidget(Text1_0, 2, 0, 1, 2);
@@ -102,18 +137,29 @@ MifarePage::MifarePage(ReaderContext& ctx, QWidget* parent) : QWidget(parent), c
     data->addWidget(RFCardDataLabe, 3, 0, 1, 16);
     auto* cells = new QHBoxLayout;
     for (int i = 0; i < 16; ++i) {
-        RFTextLIST[size_t(i)] = named(new QLineEdit(ICframeComm1), indexed(QStringLiteral("RFTextLIST"), i));
+        RFTextLIST[size_t(i)] = named(new HexByteCell(ICframeComm1), indexed(QStringLiteral("RFTextLIST"), i));
         RFTextLIST[size_t(i)]->setMaximumWidth(32);
-        HexKeyFilter::install(RFTextLIST[size_t(i)]);
         cells->addWidget(RFTextLIST[size_t(i)]);
     }
     data->addLayout(cells, 4, 0, 1, 16);
     grid->addWidget(ICframeComm1, 2, 0, 1, 2);
+    linkCells();
+}
+
+bool MifarePage::ultraLight() const { return RFCARDTYPEOption[2]->isChecked(); }
+
+void MifarePage::linkCells()
+{
+    // Cells wrap within the ones shown: 0 to 15, or 6 to 9 for an UltraLight page.
+    const int first = ultraLight() ? 6 : 0, count = ultraLight() ? 4 : 16;
+    for (int k = 0; k < count; ++k)
+        RFTextLIST[size_t(first + k)]->setNeighbours(RFTextLIST[size_t(first + (k + 1) % count)],
+                                                     RFTextLIST[size_t(first + (k + count - 1) % count)]);
 }
 
 void MifarePage::SetRFCardType(int16_t type)
 {
-    for (QLineEdit* c : RFTextLIST) {
+    for (HexByteCell* c : RFTextLIST) {
         c->clear();
         c->setVisible(false);
     }
@@ -143,6 +189,7 @@ void MifarePage::SetRFCardType(int16_t type)
     for (int i = 0; i < s.blocks; ++i) lockNumberCmd[size_t(i)]->setEnabled(true);
     if (s.ultraLight)  // no keys or value blocks on UltraLight cards
         for (QPushButton* b : {CmdRpassword, CmdRchange, CmdRVelue}) b->setEnabled(false);
+    linkCells();
 }
 
 void MifarePage::onRFPasswordListClicked()
@@ -150,3 +197,42 @@ void MifarePage::onRFPasswordListClicked()
     const QString row = RFPasswordList->currentText();
     for (int i = 0; i < 6; ++i) p[size_t(i)]->setText(row.mid(i * 2, 2));
 }
+
+void MifarePage::RFTextClear()
+{
+    for (HexByteCell* c : RFTextLIST) c->clear();
+}
+
+void MifarePage::RFKeyBoxClear()
+{
+    for (HexByteCell* box : p) {
+        QPalette pal = box->palette();
+        pal.setColor(QPalette::Base, pal.color(QPalette::HighlightedText));  // the title-bar text colour
+        box->setPalette(pal);
+        box->setEnabled(true);
+        box->clear();
+    }
+}
+
+void MifarePage::RFSectorReset()
+{
+    for (QRadioButton* b : lockNumberCmd) unselect(b);
+    RFBlockNo = 100;
+    RFTextClear();
+    RFKeyBoxClear();
+}
+
+void MifarePage::onOption1Clicked(int sector)
+{
+    RFBlockNo = 100;
+    RFSectorReset();
+    Labelpass->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Labelpass->setText(QStringLiteral("%1 扇区密码").arg(sector));
+    Text1_0->setText(QStringLiteral("%1 扇区").arg(sector));
+    RFSectorNo = uint8_t(sector);
+    // The large sectors of an S70 card hold sixteen blocks, the others four; UltraLight pages none.
+    const int blocks = sector >= 32 ? 16 : ultraLight() ? 0 : 4;
+    for (int i = 0; i < 16; ++i) lockNumberCmd[size_t(i)]->setEnabled(i < blocks);
+}
+
+void MifarePage::onlockNumberCmdClicked(int block) { RFBlockNo = uint8_t(block); }

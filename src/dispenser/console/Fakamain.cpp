@@ -1,0 +1,86 @@
+#include "dispenser/console/Fakamain.h"
+
+#include "dispenser/console/DispenserMonitorPage.h"
+#include "dispenser/console/GwoPage.h"
+#include "dispenser/console/HuvPage.h"
+#include "platform/Widgets.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+Fakamain::Fakamain(Ui& ui, Clock& clock, CommPort::DeviceFactory devices, QWidget* parent)
+    : QMainWindow(parent), ui_(ui), clock_(clock), devices_(std::move(devices))
+{
+    setObjectName(QStringLiteral("Fakamain"));
+    setWindowTitle(QStringLiteral("MIRVO5.0_CN  (2012/03/09)"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    endProgram = [] { QCoreApplication::quit(); };
+
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    auto* root = new QVBoxLayout(central);
+    SSTab1 = named(new QTabWidget(central), QStringLiteral("SSTab1"));
+    huvPage = new HuvPage(*this, SSTab1);
+    gwoPage = new GwoPage(*this, SSTab1);
+    monitorPage = new DispenserMonitorPage(*this, SSTab1);
+    SSTab1->addTab(huvPage, QStringLiteral("ZAN-HUV/JEX"));
+    SSTab1->addTab(gwoPage, QStringLiteral("ZAN-GWO/LYF"));
+    SSTab1->addTab(monitorPage, QStringLiteral("通讯监视器"));
+    root->addWidget(SSTab1, 1);
+
+    Endprg = named(new QPushButton(QStringLiteral("退出"), central), QStringLiteral("Endprg"));
+    Endprg->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(Endprg);
+    root->addLayout(row);
+    connect(Endprg, &QPushButton::clicked, this, [this] { onEndprgClicked(); });
+
+    resize(900, 640);
+    load();
+}
+
+Fakamain::~Fakamain() = default;
+
+void Fakamain::load()
+{
+    SSTab1->setCurrentIndex(0);
+    huvPage->load();
+    gwoPage->load();
+}
+
+void Fakamain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (centred_) return;
+    centred_ = true;
+    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+}
+
+bool Fakamain::keepRecord() { return monitorPage->Check1->isChecked(); }
+void Fakamain::clearMonitor() { monitorPage->onClearSDTDTextClicked(); }
+void Fakamain::appendMonitor(const QString& text) { monitorPage->append(text); }
+QString Fakamain::monitorText() { return monitorPage->text(); }
+
+void Fakamain::onEndprgClicked()
+{
+    huvPage->onCloseComHUVClicked();
+    gwoPage->CloseComGWO();
+    endProgram();
+}
+
+void Fakamain::closeEvent(QCloseEvent* event)
+{
+    huvPage->closePortQuietly();
+    gwoPage->closePortQuietly();
+    event->accept();
+    endProgram();
+}

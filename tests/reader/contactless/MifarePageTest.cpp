@@ -1,0 +1,177 @@
+#include "MifareFixture.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTest>
+
+class MifarePageTest : public MifareFixture {
+protected:
+    static bool ownEnabled(const QWidget* w) { return w->isEnabledTo(w->parentWidget()); }
+    int blocksEnabled()
+    {
+        int n = 0;
+        for (int i = 0; i < 16; ++i) n += ownEnabled(page().lockNumberCmd[size_t(i)]) ? 1 : 0;
+        return n;
+    }
+    void showPage()
+    {
+        main->SSTab1->setCurrentIndex(1);
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+    QWidget* focused() const { return QApplication::focusWidget(); }
+};
+
+TEST_F(MifarePageTest, SectorChoiceOffersItsBlocksAndEmptiesCellsAndKeys)
+{
+    struct Case {
+        int type, sector, blocks;
+    };
+    const Case cases[] = {{0, 12, 4}, {1, 31, 4}, {1, 35, 16}, {2, 5, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " sector " << c.sector);
+        page().RFCARDTYPEOption[size_t(c.type)]->click();
+        page().Option1[size_t(c.type == 2 ? 1 : 2)]->click();
+        if (c.type != 2) page().lockNumberCmd[2]->click();
+        fillCells(QStringLiteral("11223344556677889900AABBCCDDEEFF"));
+        typeKey(QStringLiteral("112233445566"));
+
+        page().Option1[size_t(c.sector)]->click();
+        EXPECT_EQ(RFSectorNo, c.sector);
+        EXPECT_EQ(RFBlockNo, 100);
+        EXPECT_EQ(blocksEnabled(), c.blocks);
+        for (QRadioButton* b : page().lockNumberCmd) EXPECT_FALSE(b->isChecked());
+        EXPECT_EQ(cellsText(), QString());
+        for (HexByteCell* k : page().p) {
+            EXPECT_TRUE(k->text().isEmpty());
+            EXPECT_TRUE(k->isEnabled());
+        }
+        EXPECT_EQ(page().Labelpass->text(), QStringLiteral("%1 扇区密码").arg(c.sector));
+        EXPECT_TRUE(page().Labelpass->alignment() & Qt::AlignRight);
+        EXPECT_EQ(page().Text1_0->text(), QStringLiteral("%1 扇区").arg(c.sector));
+        if (c.blocks) {
+            page().lockNumberCmd[size_t(c.blocks - 1)]->click();
+            EXPECT_EQ(RFBlockNo, c.blocks - 1);
+        }
+    }
+    // A type switch forgets the choice but leaves the captions of the last sector.
+    page().RFCARDTYPEOption[0]->click();
+    EXPECT_EQ(RFSectorNo, 100);
+    EXPECT_EQ(page().Labelpass->text(), QStringLiteral("5 扇区密码"));
+    EXPECT_EQ(page().Text1_0->text(), QStringLiteral("5 扇区"));
+}
+
+TEST_F(MifarePageTest, CellsWrapWithinTheCellsShown)
+{
+    showPage();
+    struct Case {
+        int type, from;
+        const char* typed;  // typed text, or empty for the key
+        Qt::Key key;
+        int to;
+        const char* text;   // the cell left behind
+    };
+    const Case cases[] = {
+        {0, 15, "", Qt::Key_Right, 0, ""},
+        {0, 0, "", Qt::Key_Left, 15, ""},
+        {0, 4, "ab", Qt::Key_unknown, 5, "AB"},
+        {0, 15, "7f", Qt::Key_unknown, 0, "7F"},
+        {0, 3, "", Qt::Key_Return, 4, ""},
+        {0, 3, "5", Qt::Key_Return, 4, "05"},
+        {1, 9, "5", Qt::Key_Right, 10, "05"},
+        {2, 9, "12", Qt::Key_unknown, 6, "12"},
+        {2, 9, "", Qt::Key_Right, 6, ""},
+        {2, 6, "c", Qt::Key_Left, 9, "0C"},
+        {2, 8, "", Qt::Key_Return, 9, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " from " << c.from << " '" << c.typed << "'");
+        page().RFCARDTYPEOption[size_t(c.type)]->click();
+        HexByteCell* from = page().RFTextLIST[size_t(c.from)];
+        from->setFocus();
+        ASSERT_EQ(focused(), from);
+        if (*c.typed) QTest::keyClicks(from, QLatin1String(c.typed));
+        if (c.key != Qt::Key_unknown) QTest::keyClick(from, c.key);
+        EXPECT_EQ(focused(), page().RFTextLIST[size_t(c.to)]);
+        EXPECT_EQ(from->text(), QLatin1String(c.text));
+    }
+}
+
+TEST_F(MifarePageTest, KeyBoxesFormARing)
+{
+    showPage();
+    HexByteCell* p1 = page().p[0];
+    HexByteCell* p6 = page().p[5];
+    p6->clear();
+    p6->setFocus();
+    QTest::keyClicks(p6, QStringLiteral("c"));
+    EXPECT_EQ(p6->text(), QStringLiteral("C"));
+    QTest::keyClicks(p6, QStringLiteral("3"));
+    EXPECT_EQ(p6->text(), QStringLiteral("C3"));
+    EXPECT_EQ(focused(), p1);
+    QTest::keyClick(p1, Qt::Key_Left);
+    EXPECT_EQ(focused(), p6);
+    QTest::keyClick(p6, Qt::Key_Return);
+    EXPECT_EQ(focused(), p1);
+    QTest::keyClick(p1, Qt::Key_Escape);
+    EXPECT_EQ(p1->text(), QString());
+    QTest::keyClicks(p1, QStringLiteral("g a"));
+    EXPECT_EQ(p1->text(), QStringLiteral("A"));
+    page().p[1]->setFocus();
+    EXPECT_EQ(p1->text(), QStringLiteral("0A"));
+}
+
+TEST_F(MifarePageTest, ThePresetRowFillsTheBoxesAgainWhenChosenAgain)
+{
+    EXPECT_EQ(page().RFPasswordList->currentIndex(), 0);  // chosen by the console's load
+    EXPECT_EQ(page().p[0]->text(), QStringLiteral("7B"));
+    EXPECT_EQ(page().p[5]->text(), QStringLiteral("2A"));
+    page().Option1[1]->click();
+    EXPECT_TRUE(page().p[0]->text().isEmpty());
+    EXPECT_EQ(page().RFPasswordList->currentIndex(), 0);
+    presetRow(0);
+    QString key;
+    for (HexByteCell* k : page().p) key += k->text();
+    EXPECT_EQ(key, QStringLiteral("7B3E95C1D02A"));
+}
+
+TEST_F(MifarePageTest, AReadPutsTheFocusOnItsFirstCell)
+{
+    showPage();
+    struct Case {
+        int type, sector, block, first;
+    };
+    for (const Case& c : {Case{0, 1, 1, 0}, Case{2, 4, -1, 6}}) {
+        SCOPED_TRACE(c.type);
+        choose(c.type, c.sector, c.block);
+        cards().classic.authSector = c.sector;
+        page().p[2]->setFocus();
+        start();
+        page().CmdRread->click();
+        EXPECT_EQ(ui.onlyBoxText(), QStringLiteral("读数据成功"));
+        EXPECT_EQ(focused(), page().RFTextLIST[size_t(c.first)]);
+    }
+}
+
+TEST_F(MifarePageTest, ChoosingARowFromCodeFillsTheBoxes)
+{
+    page().RFPasswordList->setCurrentIndex(2);
+    QString key;
+    for (HexByteCell* k : page().p) key += k->text();
+    EXPECT_EQ(key, QStringLiteral("C6194E0A73D8"));
+}
+
+TEST_F(MifarePageTest, PresetKeysComeFromTheSettingsFile)
+{
+    {
+        QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("ZAN"), QStringLiteral("zan-console"));
+        s.setValue(QStringLiteral("MifarePresetKeys/Key2"), QStringLiteral("A0A1A2A3A4A5"));
+    }
+    ASSERT_TRUE(QFile::exists(folder.filePath(QStringLiteral("ZAN/zan-console.ini"))));
+    main = std::make_unique<ReaderMain>(ui, clock, ports->factory());
+    QStringList rows;
+    for (int i = 0; i < page().RFPasswordList->count(); ++i) rows << page().RFPasswordList->itemText(i);
+    EXPECT_EQ(rows, (QStringList{"7B3E95C1D02A", "A0A1A2A3A4A5", "C6194E0A73D8"}));
+}
