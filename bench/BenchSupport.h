@@ -1,14 +1,9 @@
 #pragma once
 // What the benchmarks share: a simulator served on a pseudo-terminal from a thread of its own,
-// and a Ui that shows nothing.
+// a Ui that shows nothing and a monitor that keeps its text.
 #include "platform/Ui.h"
 #include "reader/link/ReaderLink.h"
-#include "sim/core/PtyEndpoint.h"
-
-#include <atomic>
-#include <functional>
-#include <poll.h>
-#include <thread>
+#include "tests/support/PtyServer.h"  // the simulator on its pseudo-terminal, as the tests serve it
 
 struct NullUi : Ui {
     QString folder;  // where the program's files go
@@ -30,34 +25,4 @@ struct NullSink : ReaderMonitorSink {
     void setTimeStr(const QString&) override {}
     bool recordToFile() override { return false; }
     QString recordFilePath() override { return {}; }
-};
-
-class PtyServer {
-public:
-    // idle runs on the server's thread between its polls (at least every 50 ms), for a device
-    // that speaks first.
-    explicit PtyServer(SimPeer& peer, std::function<void(SimLine&)> idle = {})
-        : pty_(peer), idle_(std::move(idle)), thread_([this] { loop(); }) {}
-    ~PtyServer()
-    {
-        stop_ = true;
-        thread_.join();
-    }
-    QString path() const { return QString::fromStdString(pty_.slavePath()); }
-
-private:
-    void loop()
-    {
-        while (!stop_) {
-            if (idle_) idle_(pty_);
-            pollfd p{pty_.masterFd(), POLLIN, 0};
-            const int64_t due = pty_.nextDueIn();
-            const int r = poll(&p, 1, due >= 0 && due < 50 ? int(due) : 50);
-            pty_.service(r > 0 && (p.revents & POLLIN));
-        }
-    }
-    PtyEndpoint pty_;
-    std::function<void(SimLine&)> idle_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
 };

@@ -10,6 +10,7 @@
 #include "sim/reader/MagTestSim.h"
 #include "sim/reader/MoveCommandsSim.h"
 #include "sim/reader/ReaderProfiles.h"
+#include "support/PtyServer.h"
 #include "support/RecordingUi.h"
 
 #include <QFile>
@@ -19,41 +20,8 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <thread>
 
 namespace {
-
-// A simulated reader behind a pseudo-terminal, served on its own thread; uploads are started
-// on that thread too, when asked.
-class PtyReader {
-public:
-    explicit PtyReader(ReaderSim& sim) : sim_(sim), pty_(sim), thread_([this] { loop(); }) {}
-    ~PtyReader()
-    {
-        stop_ = true;
-        thread_.join();
-    }
-    QString path() const { return QString::fromStdString(pty_.slavePath()); }
-    void requestUpload() { uploadRequested_ = true; }
-
-private:
-    void loop()
-    {
-        while (!stop_) {
-            if (uploadRequested_.exchange(false)) startUpload(sim_, pty_);
-            pollfd fd{pty_.masterFd(), POLLIN, 0};
-            const int64_t due = pty_.nextDueIn();
-            const int r = poll(&fd, 1, due >= 0 && due < 5 ? int(due) : 5);
-            pty_.service(r > 0 && (fd.revents & POLLIN));
-        }
-    }
-    ReaderSim& sim_;
-    PtyEndpoint pty_;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> uploadRequested_{false};
-    std::thread thread_;
-};
 
 struct PtyConsole {
     PtyConsole(const QString& path, const QString& model)
@@ -83,7 +51,7 @@ TEST(MagTestOverPty, PuxCycleOverATerminal)
     installMagTestSim(*sim, QStringLiteral("PUX"));
     sim->state<MagCardState>().swipe("12", "34", "5");
     sim->state<MagFeedState>().feedAfterPolls = 0;  // a card is there at every poll
-    PtyReader reader(*sim);
+    PtyServer reader(*sim);
     PtyConsole console(reader.path(), QStringLiteral("ZAN-PUX"));
     MagCardPage& page = *console.main.magPage;
     MagTest& test = *page.test;
@@ -109,13 +77,16 @@ TEST(MagTestOverPty, UploadOverATerminal)
 {
     auto sim = makeReaderSim(QStringLiteral("MYZ"));
     sim->state<MagCardState>().swipe("12", "34", "5");
-    PtyReader reader(*sim);
+    std::atomic<bool> uploadWanted{false};
+    PtyServer reader(*sim, [&](SimLine& line) {
+        if (uploadWanted.exchange(false)) startUpload(*sim, line);
+    });
     PtyConsole console(reader.path(), QStringLiteral("ZAN-MYZ"));
     MagTest& test = *console.main.magPage->test;
     test.MagTestTarget = 5;
     test.MagTestRunning = kTrue;
     test.TimerMYZa->setEnabled(true);
-    reader.requestUpload();
+    uploadWanted = true;
     CommPort& port = console.main.MSComm1;
     ASSERT_TRUE(port.WaitForInput(1, 2000));
     test.TimerMYZaTimer();
