@@ -25,6 +25,8 @@ bool cardInside(uint8_t c) { return c == 'J' || c == 'K' || c == 'Y'; }
 
 void MagTest::TimeraTimer()
 {
+    // Off until this poll decides what comes next: every ending below arms one step.
+    Timera->setEnabled(false);
     TimerPUXa->setEnabled(false);
     if (PortReady != kTrue) {
         onRsCommandClicked();
@@ -89,7 +91,6 @@ void MagTest::TimeraTimer()
     }
     if (cardInside(c) && MagTestRunning == kTrue) {
         if (c == 'J' && SameStatusCount == 1) log(QString());
-        Timera->setEnabled(false);
         Timera->setInterval(100);
         ClearTrackText(tracks_);
         rearm(TimerPUXa, 1);

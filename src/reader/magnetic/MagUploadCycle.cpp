@@ -34,16 +34,19 @@ void MagTest::TimerMYZaTimer()
         // Only an ENQ that comes alone (or with at most two bytes after it) is answered.
         if (got.size() < 4) {
             if (uint8_t(got.at(0)) != kENQ) return;
+            TimerMYZa->setEnabled(false);
             port.Output(QByteArray(1, char(kACK)));
             log(QStringLiteral("SD: 6"));
-            TimerMYZa->setEnabled(false);
             rearm(TimerMYZb, 1);
         } else if (uint8_t(got.at(3)) == 0x04) {
             TimerMYZa->setInterval(100);  // kept for the rest of the program run
         }
     } catch (const CommError& e) {
         // The next tick tries again, unless the port is gone for good.
-        if (!isVanished(e)) return;
+        if (!isVanished(e)) {
+            if (!TimerMYZb->Enabled()) TimerMYZa->setEnabled(true);
+            return;
+        }
         onRsCommandClicked();
         ShowCommError(ctx_.ui());
     }
