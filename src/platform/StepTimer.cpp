@@ -1,7 +1,7 @@
 #include "platform/StepTimer.h"
 
 StepTimer::StepTimer(QObject* parent, const QString& name, int intervalMs, std::function<void()> tick, StepGuard& guard)
-    : QObject(parent), tick_(std::move(tick)), guard_(guard), interval_(intervalMs)
+    : QObject(parent), timer_(this), tick_(std::move(tick)), guard_(guard), interval_(intervalMs)
 {
     setObjectName(name);
     timer_.setTimerType(Qt::PreciseTimer);
