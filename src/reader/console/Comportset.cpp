@@ -5,7 +5,7 @@
 #include "platform/Text.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
-#include "reader/console/ReaderMain.h"
+#include "reader/link/ReaderContext.h"
 #include "reader/link/MonitorFormat.h"
 #include "reader/link/ReaderBoxes.h"
 #include "reader/link/ReaderFrame.h"
@@ -91,7 +91,7 @@ QString speedForText(const QString& text)
     return {};
 }
 
-Comportset::Comportset(ReaderMain& main, QWidget* parent) : QDialog(parent), main_(main)
+Comportset::Comportset(ReaderContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
 {
     setObjectName(QStringLiteral("Comportset"));
     setWindowTitle(QStringLiteral("串口设置"));
@@ -197,7 +197,7 @@ void Comportset::onCommand2Clicked() { reject(); }
 void Comportset::onCommand1Clicked()
 {
     PortReady = kFalse;
-    Ui& ui = main_.ui();
+    Ui& ui = ctx_.ui();
     const int port = portNumberForText(PortCombo->currentText());
     if (port == 0) {
         ui.msgBox(QStringLiteral("无效的串口！"), MsgIcon::Warning, QStringLiteral("警告"));
@@ -211,7 +211,7 @@ void Comportset::onCommand1Clicked()
         return;
     }
 
-    CommPort& com = main_.MSComm1;
+    CommPort& com = ctx_.port();
     try {
         if (com.PortOpen()) com.setPortOpen(false);
         if (com.CommPortNumber() != port) com.setCommPort(port);
@@ -249,60 +249,60 @@ void Comportset::onCommand1Clicked()
 
 QString Comportset::IRUnitIfOk()
 {
-    CommPort& com = main_.MSComm1;
+    CommPort& com = ctx_.port();
     const QString error = QStringLiteral("ERROR");
-    if (!main_.keepRecord()) main_.clearMonitor();
+    if (!ctx_.keepRecord()) ctx_.clearMonitor();
     ReaderErrorShown = kFalse;
 
     const QByteArray frame = bytesOf(statusFrame());
     com.Output(frame);
-    main_.appendMonitor(QStringLiteral("SD: ") + hexSpaced(frame) + QStringLiteral("\r\n"));
+    ctx_.appendMonitor(QStringLiteral("SD: ") + hexSpaced(frame) + QStringLiteral("\r\n"));
 
     if (!com.WaitForInput(1, 5000)) {
-        main_.appendMonitor(QStringLiteral("\r\n"));
+        ctx_.appendMonitor(QStringLiteral("\r\n"));
         return error;
     }
     com.setInputLen(0);
     const QByteArray first = com.Input();
-    main_.appendMonitor(QStringLiteral("RD: ") +
+    ctx_.appendMonitor(QStringLiteral("RD: ") +
                         monitorBytes(reinterpret_cast<const uint8_t*>(first.constData()), size_t(first.size()), 25, 25, 4) +
                         QStringLiteral("\r\n"));
     if (uint8_t(first.at(0)) != ACK) {
-        main_.appendMonitor(QStringLiteral("\r\n"));
+        ctx_.appendMonitor(QStringLiteral("\r\n"));
         return error;
     }
 
     com.Output(QByteArray(1, char(ENQ)));
-    main_.appendMonitor(QStringLiteral("SD: 05\r\n"));
+    ctx_.appendMonitor(QStringLiteral("SD: 05\r\n"));
     com.setInputLen(3);
     if (!com.WaitForInput(3, 8000)) {
-        main_.appendMonitor(QStringLiteral("RD: \r\n"));
+        ctx_.appendMonitor(QStringLiteral("RD: \r\n"));
         return error;
     }
     const QByteArray header = com.Input();
-    main_.appendMonitor(QStringLiteral("RD: ") + hexSpaced(header));
+    ctx_.appendMonitor(QStringLiteral("RD: ") + hexSpaced(header));
 
     com.setInputLen(0);
     const int len = 256 * uint8_t(header.at(1)) + uint8_t(header.at(2));
     if (!com.WaitForInput(len + 2, 5000)) {
-        main_.appendMonitor(QStringLiteral("\r\n"));
+        ctx_.appendMonitor(QStringLiteral("\r\n"));
         return error;
     }
     const QByteArray body = com.Input();
     // The body goes on the header's line; the breaks count the header bytes too.
     const QByteArray all = header + body;
     const QString line = monitorBytes(reinterpret_cast<const uint8_t*>(all.constData()), size_t(all.size()), 25, 25, 8);
-    main_.appendMonitor(line.mid(hexSpaced(header).size()) + QStringLiteral("\r\n\r\n"));
+    ctx_.appendMonitor(line.mid(hexSpaced(header).size()) + QStringLiteral("\r\n\r\n"));
 
     if (!bccMatches(header, body)) {
-        main_.appendMonitor(QStringLiteral("\r\n"));
+        ctx_.appendMonitor(QStringLiteral("\r\n"));
         return error;
     }
     // Status and error code stand at body offset 2, inside LEN; a shorter reply has neither.
     const bool hasOffset2 = len >= 3;
     if (uint8_t(body.at(0)) == 'N') {
         if (!hasOffset2) return error;
-        ShowReaderError(main_.ui(), uint8_t(body.at(2)));
+        ShowReaderError(ctx_.ui(), uint8_t(body.at(2)));
         ReaderErrorShown = kTrue;
         return error;
     }
@@ -311,7 +311,7 @@ QString Comportset::IRUnitIfOk()
 
 int Comportset::OpenComm(int& port, int& speed)
 {
-    CommPort& com = main_.MSComm1;
+    CommPort& com = ctx_.port();
     try {
         if (com.PortOpen()) com.setPortOpen(false);
         if (com.CommPortNumber() != port) com.setCommPort(port);
@@ -326,10 +326,10 @@ int Comportset::OpenComm(int& port, int& speed)
 
 QString Comportset::CommTest()
 {
-    CommPort& com = main_.MSComm1;
+    CommPort& com = ctx_.port();
     try {
         com.Output(bytesOf(statusFrame()));
-        main_.link().WaitTicks(250);
+        ctx_.link().WaitTicks(250);
         if (com.InBufferCount() == 0) return {};
         com.setInputLen(0);
         if (uint8_t(com.Input().at(0)) != ACK) return {};
@@ -372,7 +372,7 @@ void Comportset::onCommand3Clicked()
             }
             ScanPortOpened = kFalse;
             try {
-                main_.MSComm1.setPortOpen(false);
+                ctx_.port().setPortOpen(false);
             } catch (const CommError&) {
             }
         }

@@ -2,7 +2,7 @@
 #include <QDialog>
 #include <cstdint>
 
-class ReaderMain;
+class ReaderContext;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -16,7 +16,7 @@ extern int16_t ScanReaderFound;
 class Comportset : public QDialog {
     Q_OBJECT
 public:
-    explicit Comportset(ReaderMain& main, QWidget* parent = nullptr);
+    explicit Comportset(ReaderContext& ctx, QWidget* parent = nullptr);
 
     // The status check on the freshly opened port, with its own monitor lines:
     // "OK", "" (an answer without a known status character) or "ERROR".
@@ -56,7 +56,7 @@ private:
     void setFolded(bool folded);
     void centreOnScreen();
 
-    ReaderMain& main_;
+    ReaderContext& ctx_;
 };
 
 // "COM1" ... "COM16" (exact) to 1 ... 16; 0 for any other text.

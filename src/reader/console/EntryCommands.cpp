@@ -2,11 +2,11 @@
 
 #include "platform/ModuleState.h"
 #include "platform/Ui.h"
-#include "reader/console/CardPosition.h"
-#include "reader/console/EntryControl.h"
-#include "reader/console/IRProhibitOptionFormPUX.h"
-#include "reader/console/IRProhibitOptionFormRIJ.h"
-#include "reader/console/IRProhibitOptionFormTOQ.h"
+#include "reader/commands/CardPosition.h"
+#include "reader/commands/EntryControl.h"
+#include "reader/commands/IRProhibitOptionFormPUX.h"
+#include "reader/commands/IRProhibitOptionFormRIJ.h"
+#include "reader/commands/IRProhibitOptionFormTOQ.h"
 #include "reader/console/MonitorPage.h"
 #include "reader/link/ReaderBoxes.h"
 

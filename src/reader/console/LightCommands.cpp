@@ -2,11 +2,11 @@
 
 #include "platform/ModuleState.h"
 #include "platform/Ui.h"
-#include "reader/console/CommandOutcome.h"
-#include "reader/console/LEDCMD1FORM.h"
-#include "reader/console/LEDCMD2FORM.h"
-#include "reader/console/LEDCMD3FORM.h"
-#include "reader/console/LEDCMD4FORM.h"
+#include "reader/commands/CommandOutcome.h"
+#include "reader/commands/LEDCMD1FORM.h"
+#include "reader/commands/LEDCMD2FORM.h"
+#include "reader/commands/LEDCMD3FORM.h"
+#include "reader/commands/LEDCMD4FORM.h"
 #include "reader/link/ReaderBoxes.h"
 
 #include <optional>

@@ -4,7 +4,7 @@
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
 #include "reader/console/CommandLine.h"
-#include "reader/console/ReaderMain.h"
+#include "reader/link/ReaderContext.h"
 #include "reader/console/ShuoMingForm.h"
 #include "reader/link/HexKeyFilter.h"
 #include "reader/link/ReaderBoxes.h"
@@ -59,7 +59,7 @@ QCursor helpPointer()
 
 }  // namespace
 
-MonitorPage::MonitorPage(ReaderMain& main, QWidget* parent) : QWidget(parent), main_(main)
+MonitorPage::MonitorPage(ReaderContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
 {
     setObjectName(QStringLiteral("MonitorPage"));
     auto* v = new QVBoxLayout(this);
@@ -147,14 +147,14 @@ void MonitorPage::onOpenshuomingFormLabel1Click()
 {
     onCommandLineFrameMouseMove();
     ShuoMingForm form(window());
-    main_.ui().runModal(form);
+    ctx_.ui().runModal(form);
 }
 
 void MonitorPage::onClearSDTDTextClicked() { SDTDText->clear(); }
 
 void MonitorPage::onExuteCommandBtnClicked()
 {
-    Ui& ui = main_.ui();
+    Ui& ui = ctx_.ui();
     if (PortReady != kTrue) {
         ShowPortNotSet(ui);
         return;
@@ -171,11 +171,11 @@ void MonitorPage::onExuteCommandBtnClicked()
     case CommandLine::Verdict::BadData:
         // The monitor gets a line end so the next exchange's lines start on their own line.
         ShowDataError(ui);
-        main_.appendMonitor(QStringLiteral("\r\n"));
+        ctx_.appendMonitor(QStringLiteral("\r\n"));
         return;
     case CommandLine::Verdict::Ok: break;
     }
     // The operator reads the reply on the monitor; any failure box comes from the exchange.
     ReaderReply reply;
-    main_.link().SendReaderCommand(line.frame, reply);
+    ctx_.link().SendReaderCommand(line.frame, reply);
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include <QWidget>
 
-class ReaderMain;
+class ReaderContext;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -14,7 +14,7 @@ class QTextEdit;
 class MonitorPage : public QWidget {
     Q_OBJECT
 public:
-    MonitorPage(ReaderMain& main, QWidget* parent);
+    MonitorPage(ReaderContext& ctx, QWidget* parent);
 
     QPlainTextEdit* SDTDText;
     QCheckBox* CheckRecord;
@@ -38,5 +38,5 @@ protected:
 private:
     void setHintColour(const QColor& colour);
 
-    ReaderMain& main_;
+    ReaderContext& ctx_;
 };

@@ -2,9 +2,9 @@
 
 #include "platform/ModuleState.h"
 #include "platform/Ui.h"
-#include "reader/console/CardMove.h"
-#include "reader/console/PopOptionFormRIJ.h"
-#include "reader/console/PopOptionFormTOQ.h"
+#include "reader/commands/CardMove.h"
+#include "reader/commands/PopOptionFormRIJ.h"
+#include "reader/commands/PopOptionFormTOQ.h"
 #include "reader/link/ReaderBoxes.h"
 
 void ReaderMain::onIRPOPClicked()

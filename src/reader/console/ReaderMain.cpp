@@ -7,8 +7,8 @@
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
 #include "reader/console/Comportset.h"
-#include "reader/console/CardPosition.h"
-#include "reader/console/ExtraFunctionsPage.h"
+#include "reader/commands/CardPosition.h"
+#include "reader/commands/ExtraFunctionsPage.h"
 #include "reader/console/MonitorPage.h"
 #include "reader/contact/ContactCardPage.h"
 #include "reader/contactless/MifarePage.h"
@@ -166,6 +166,15 @@ void ReaderMain::showNoReaderPicture()
 }
 
 QString ReaderMain::model() const { return TypeLabel->text(); }
+
+void ReaderMain::setFrameCommEnabled(bool enabled) { FrameComm->setEnabled(enabled); }
+
+void ReaderMain::setContactTabsEnabled(bool enabled) { contactPage->SSTab2->setEnabled(enabled); }
+
+bool ReaderMain::contactTabsEnabled() const { return contactPage->SSTab2->isEnabled(); }
+
+// Unticking from code runs the box's own handler, which ends the recording.
+void ReaderMain::stopRecordToFile() { CheckRecordToFile->setChecked(false); }
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/CommPort.h"
+#include "reader/link/ReaderContext.h"
 #include "reader/link/ReaderLink.h"
 
 #include <QMainWindow>
@@ -22,18 +23,18 @@ class MonitorPage;
 
 // The reader console: window-level controls, the serial port MSComm1, the six pages of SSTab1.
 // Each page is built by the subsystem that owns it; the window is the monitor sink of the link.
-class ReaderMain : public QMainWindow, public ReaderMonitorSink {
+class ReaderMain : public QMainWindow, public ReaderMonitorSink, public ReaderContext {
     Q_OBJECT
 public:
     ReaderMain(Ui& ui, Clock& clock, CommPort::DeviceFactory devices, QWidget* parent = nullptr);
     ~ReaderMain() override;
 
     // Enables what the detected model offers / disables all but the continuous-test frame.
-    void ButtonOpenFun();
-    void ButtonCloseFun();
+    void ButtonOpenFun() override;
+    void ButtonCloseFun() override;
     // Reads the model from the reset reply (runs after a successful port dialog).
     void DetectReaderModel();
-    QString model() const;  // the caption of TypeLabel
+    QString model() const override;  // the caption of TypeLabel
 
     // ReaderMonitorSink
     bool keepRecord() override;
@@ -44,11 +45,15 @@ public:
     bool recordToFile() override;
     QString recordFilePath() override;
 
-    Ui& ui() { return ui_; }
-    Clock& clock() { return clock_; }
-    ReaderLink& link() { return link_; }
-    // Runs one reader command: builds nothing, only the exchange with a fresh reply.
-    int16_t exchange(const std::vector<uint8_t>& frame, ReaderReply& reply) { return link_.SendReaderCommand(frame, reply); }
+    // ReaderContext
+    Ui& ui() override { return ui_; }
+    Clock& clock() override { return clock_; }
+    ReaderLink& link() override { return link_; }
+    CommPort& port() override { return MSComm1; }
+    void setFrameCommEnabled(bool enabled) override;
+    void setContactTabsEnabled(bool enabled) override;
+    bool contactTabsEnabled() const override;
+    void stopRecordToFile() override;
 
     // Handlers of the window-level controls.
     void onIROpencomClicked();

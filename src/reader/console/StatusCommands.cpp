@@ -3,10 +3,10 @@
 #include "platform/ModuleState.h"
 #include "platform/Text.h"
 #include "platform/Ui.h"
-#include "reader/console/ReadSnForm.h"
-#include "reader/console/SensorStateFormRIJ.h"
-#include "reader/console/SensorStateFormTOQ.h"
-#include "reader/console/StatusTables.h"
+#include "reader/commands/ReadSnForm.h"
+#include "reader/commands/SensorStateFormRIJ.h"
+#include "reader/commands/SensorStateFormTOQ.h"
+#include "reader/commands/StatusTables.h"
 #include "reader/link/ReaderBoxes.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "platform/ModuleState.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
-#include "reader/console/ReaderMain.h"
+#include "reader/link/ReaderContext.h"
 #include "reader/link/HexKeyFilter.h"
 #include "reader/link/ReaderBoxes.h"
 #include "reader/link/ReaderFrame.h"
@@ -111,8 +111,8 @@ QString hexText(const std::vector<uint8_t>& bytes)
     return out;
 }
 
-ApduCore::ApduCore(ReaderMain& main, const CardProfile& profile, int16_t& tflag)
-    : main_(main), profile_(profile), tflag_(tflag) {}
+ApduCore::ApduCore(ReaderContext& ctx, const CardProfile& profile, int16_t& tflag)
+    : ctx_(ctx), profile_(profile), tflag_(tflag) {}
 
 void ApduCore::setBoxes(QLineEdit* atrBox, QLineEdit* backBox, QComboBox* cmdBox)
 {
@@ -124,7 +124,7 @@ void ApduCore::setBoxes(QLineEdit* atrBox, QLineEdit* backBox, QComboBox* cmdBox
 bool ApduCore::portReady()
 {
     if (PortReady == kTrue) return true;
-    ShowPortNotSet(main_.ui());
+    ShowPortNotSet(ctx_.ui());
     return false;
 }
 
@@ -143,19 +143,19 @@ bool ApduCore::beginReset()
 void ApduCore::reset(const std::vector<uint8_t>& frame)
 {
     ReaderReply reply;
-    if (main_.exchange(frame, reply) != kExchangeOk || reply.count == 0) return;
+    if (ctx_.exchange(frame, reply) != kExchangeOk || reply.count == 0) return;
     const int letter = reply.status(profile_.statusOffset);
     if (letter == 'Y' || letter == 'Z') {
         atrBox_->setText(hexText(reply.data(profile_.dataOffset)));
         tflag_ = letter == 'Z' ? 1 : 0;
     }
-    showStatusBox(main_.ui(), resetBoxes(), letter);
+    showStatusBox(ctx_.ui(), resetBoxes(), letter);
 }
 
 void ApduCore::sendApdu()
 {
     if (!portReady()) return;
-    Ui& ui = main_.ui();
+    Ui& ui = ctx_.ui();
     const QString text = cmdBox_->currentText();
     const ApduTextCheck check = checkApduText(text, maxApduBytes(profile_));
     if (check == ApduTextCheck::Empty) {
@@ -188,7 +188,7 @@ void ApduCore::sendApdu()
     }
 
     ReaderReply reply;
-    if (main_.exchange(apduFrame(profile_, operation, slotByte, *bytes), reply) != kExchangeOk || reply.count == 0)
+    if (ctx_.exchange(apduFrame(profile_, operation, slotByte, *bytes), reply) != kExchangeOk || reply.count == 0)
         return;
     const int letter = reply.status(profile_.statusOffset);
     if (letter == 'Y') backBox_->setText(backBox_->text() + hexText(reply.data(profile_.dataOffset)));
@@ -201,6 +201,6 @@ void ApduCore::powerDown()
     if (!portReady()) return;
     if (!profile_.clearBeforePortTest) clearResults();
     ReaderReply reply;
-    if (main_.exchange(ReaderFrame(profile_.powerCommand, 0x31), reply) != kExchangeOk || reply.count == 0) return;
-    showStatusBox(main_.ui(), *profile_.powerBoxes, reply.status(2));
+    if (ctx_.exchange(ReaderFrame(profile_.powerCommand, 0x31), reply) != kExchangeOk || reply.count == 0) return;
+    showStatusBox(ctx_.ui(), *profile_.powerBoxes, reply.status(2));
 }

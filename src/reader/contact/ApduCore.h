@@ -9,7 +9,7 @@ class QComboBox;
 class QPushButton;
 class QLineEdit;
 class QWidget;
-class ReaderMain;
+class ReaderContext;
 class Ui;
 
 // The status letters of one command with the box each shows (information icon, one title).
@@ -65,7 +65,7 @@ QString hexText(const std::vector<uint8_t>& bytes);
 // The reset, APDU and power-down handlers of a card dialog, run on the dialog's own boxes.
 class ApduCore {
 public:
-    ApduCore(ReaderMain& main, const CardProfile& profile, int16_t& tflag);
+    ApduCore(ReaderContext& ctx, const CardProfile& profile, int16_t& tflag);
     void setBoxes(QLineEdit* atrBox, QLineEdit* backBox, QComboBox* cmdBox);
     // The slot of a slotted card; nothing when the chosen text names no slot.
     std::function<std::optional<uint8_t>()> slot;
@@ -76,13 +76,13 @@ public:
     void reset(const std::vector<uint8_t>& frame);
     void sendApdu();
     void powerDown();
-    ReaderMain& main() { return main_; }
+    ReaderContext& ctx() { return ctx_; }
 
 private:
     bool portReady();
     void clearResults();
 
-    ReaderMain& main_;
+    ReaderContext& ctx_;
     const CardProfile& profile_;
     int16_t& tflag_;
     QLineEdit* atrBox_ = nullptr;

@@ -3,7 +3,7 @@
 #include "platform/ModuleState.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
-#include "reader/console/ReaderMain.h"
+#include "reader/link/ReaderContext.h"
 #include "reader/link/ReaderBoxes.h"
 #include "reader/link/ReaderFrame.h"
 
@@ -35,7 +35,7 @@ const CardProfile& cpuProfile()
 
 }  // namespace
 
-CPUCARD::CPUCARD(ReaderMain& main, QWidget* parent) : QDialog(parent), core_(main, cpuProfile(), CPUTFlag)
+CPUCARD::CPUCARD(ReaderContext& ctx, QWidget* parent) : QDialog(parent), core_(ctx, cpuProfile(), CPUTFlag)
 {
     setObjectName(QStringLiteral("CPUCARD"));
     setWindowTitle(QStringLiteral("CPU 卡"));
@@ -108,12 +108,12 @@ void CPUCARD::onDownClicked() { core_.powerDown(); }
 
 void CPUCARD::onBackCmdClicked() { reject(); }
 
-void onCPURUNClicked(ReaderMain& main)
+void onCPURUNClicked(ReaderContext& ctx, QWidget* parent)
 {
     if (PortReady != kTrue) {
-        ShowPortNotSet(main.ui());
+        ShowPortNotSet(ctx.ui());
         return;
     }
-    CPUCARD dialog(main, &main);
-    main.ui().runModal(dialog);
+    CPUCARD dialog(ctx, parent);
+    ctx.ui().runModal(dialog);
 }

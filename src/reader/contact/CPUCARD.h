@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class ReaderMain;
+class ReaderContext;
 
 // Protocol reported by the last successful CPU-card reset (0 T=0, 1 T=1); it outlives the
 // dialog and selects the APDU command.
@@ -19,7 +19,7 @@ extern int16_t CPUTFlag;
 class CPUCARD : public QDialog {
     Q_OBJECT
 public:
-    explicit CPUCARD(ReaderMain& main, QWidget* parent = nullptr);
+    explicit CPUCARD(ReaderContext& ctx, QWidget* parent = nullptr);
 
     QString DoubleType(const QString& text) const;
 
@@ -48,4 +48,4 @@ private:
 };
 
 // Click of CPURUN on the contact-card page: opens the dialog while a port is set.
-void onCPURUNClicked(ReaderMain& main);
+void onCPURUNClicked(ReaderContext& ctx, QWidget* parent);

@@ -2,7 +2,7 @@
 
 #include "platform/ModuleState.h"
 #include "platform/Ui.h"
-#include "reader/console/ReaderMain.h"
+#include "reader/link/ReaderContext.h"
 #include "reader/contact/ICGrid.h"
 #include "reader/link/ReaderBoxes.h"
 #include "reader/link/ReaderFrame.h"
@@ -132,9 +132,9 @@ const CardOutcome* outcomeFor(const CardCommand& c, int letter)
 
 }  // namespace
 
-void RunCardCommand(ReaderMain& main, ICGrid& grid, const CardCommand& c)
+void RunCardCommand(ReaderContext& ctx, ICGrid& grid, const CardCommand& c)
 {
-    Ui& ui = main.ui();
+    Ui& ui = ctx.ui();
     if (c.portFirst && PortReady != kTrue) {
         ShowPortNotSet(ui);
         return;
@@ -143,7 +143,7 @@ void RunCardCommand(ReaderMain& main, ICGrid& grid, const CardCommand& c)
         const std::optional<std::vector<uint8_t>> frame = buildFrame(ui, grid, c);
         if (!frame) return;
         ReaderReply reply;
-        if (main.exchange(*frame, reply) != kExchangeOk || reply.count == 0) return;
+        if (ctx.exchange(*frame, reply) != kExchangeOk || reply.count == 0) return;
 
         const int letter = reply.status(c.statusAt);
         if (letter == 'Y' && c.grid == CardCommand::Grid::ReadInto) {

@@ -9,7 +9,7 @@ class ICGrid;
 class QAbstractButton;
 class QComboBox;
 class QLineEdit;
-class ReaderMain;
+class ReaderContext;
 struct ReaderReply;
 
 // A runtime error of a contact-card command (a box or cell that is not one hexadecimal byte,
@@ -83,7 +83,7 @@ struct CardCommand {
 
 // Reads the boxes, checks the grid, builds and sends the frame, shows at most one box and
 // fills the grid on success.
-void RunCardCommand(ReaderMain& main, ICGrid& grid, const CardCommand& command);
+void RunCardCommand(ReaderContext& ctx, ICGrid& grid, const CardCommand& command);
 
 // The card reset of every memory-card family but the 24Cxx cards: operation 0x30.
 CardCommand cardResetCommand(uint8_t cls);

@@ -2,7 +2,7 @@
 
 #include "platform/TwoRowTabs.h"
 #include "platform/Widgets.h"
-#include "reader/console/ReaderMain.h"
+#include "reader/link/ReaderContext.h"
 #include "reader/contact/ICGrid.h"
 #include "reader/contact/Sle4442Page.h"
 
@@ -41,7 +41,7 @@ QComboBox* editableList(QWidget* parent, const char* name, const QStringList& ro
 
 }  // namespace
 
-ContactCardPage::ContactCardPage(ReaderMain& main, QWidget* parent) : QWidget(parent), main_(main)
+ContactCardPage::ContactCardPage(ReaderContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
 {
     setObjectName(QStringLiteral("ContactCardPage"));
     auto* v = new QVBoxLayout(this);
@@ -61,7 +61,7 @@ ContactCardPage::ContactCardPage(ReaderMain& main, QWidget* parent) : QWidget(pa
     SSTab2->addPage(buildSamPage(), QStringLiteral("SAM"));
     // The pages of the other memory-card families are filled by their own files.
     SSTab2->addPage(new QWidget(SSTab2), QStringLiteral("SLE4428"));
-    sle4442Page = new Sle4442Page(main, *grid, SSTab2);
+    sle4442Page = new Sle4442Page(ctx, *grid, SSTab2);
     SSTab2->addPage(sle4442Page, QStringLiteral("SLE4442"));
     SSTab2->addPage(new QWidget(SSTab2), QStringLiteral("24CXX"));
     SSTab2->addPage(new QWidget(SSTab2), QStringLiteral("AT88SC1604"));
@@ -98,5 +98,5 @@ QWidget* ContactCardPage::buildAtc1608Page()
     return page;
 }
 
-void ContactCardPage::onPowerOnBtnClicked() { RunCardCommand(main_, *grid, powerOn_); }
-void ContactCardPage::onPowerOffBtnClicked() { RunCardCommand(main_, *grid, powerOff_); }
+void ContactCardPage::onPowerOnBtnClicked() { RunCardCommand(ctx_, *grid, powerOn_); }
+void ContactCardPage::onPowerOffBtnClicked() { RunCardCommand(ctx_, *grid, powerOff_); }

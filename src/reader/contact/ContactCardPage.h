@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-class ReaderMain;
+class ReaderContext;
 class TwoRowTabs;
 class ICGrid;
 class Sle4442Page;
@@ -14,7 +14,7 @@ class QPushButton;
 class ContactCardPage : public QWidget {
     Q_OBJECT
 public:
-    ContactCardPage(ReaderMain& main, QWidget* parent);
+    ContactCardPage(ReaderContext& ctx, QWidget* parent);
 
     void onPowerOnBtnClicked();
     void onPowerOffBtnClicked();
@@ -35,6 +35,6 @@ public:
 private:
     QWidget* buildAtc1608Page();
 
-    ReaderMain& main_;
+    ReaderContext& ctx_;
     CardCommand powerOn_, powerOff_;
 };

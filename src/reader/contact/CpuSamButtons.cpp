@@ -26,10 +26,10 @@ QWidget* dialogButtonPage(QWidget* parent, const QString& caption, const QString
 
 QWidget* ContactCardPage::buildCpuPage()
 {
-    return dialogButtonPage(this, QStringLiteral("CPU 卡操作"), QStringLiteral("CPURUN"), [this] { onCPURUNClicked(main_); });
+    return dialogButtonPage(this, QStringLiteral("CPU 卡操作"), QStringLiteral("CPURUN"), [this] { onCPURUNClicked(ctx_, window()); });
 }
 
 QWidget* ContactCardPage::buildSamPage()
 {
-    return dialogButtonPage(this, QStringLiteral("SAM 卡操作"), QStringLiteral("SIMRUN"), [this] { onSIMRUNClicked(main_); });
+    return dialogButtonPage(this, QStringLiteral("SAM 卡操作"), QStringLiteral("SIMRUN"), [this] { onSIMRUNClicked(ctx_, window()); });
 }

@@ -3,7 +3,7 @@
 #include "platform/ModuleState.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
-#include "reader/console/ReaderMain.h"
+#include "reader/link/ReaderContext.h"
 #include "reader/link/ReaderBoxes.h"
 #include "reader/link/ReaderFrame.h"
 
@@ -44,9 +44,9 @@ std::optional<uint8_t> samSlotByte(const QString& text)
     return std::nullopt;
 }
 
-SimCard::SimCard(ReaderMain& main, QWidget* parent)
+SimCard::SimCard(ReaderContext& ctx, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      core_(main, samProfile(), SAMTFlag)
+      core_(ctx, samProfile(), SAMTFlag)
 {
     setObjectName(QStringLiteral("SimCard"));
     setWindowTitle(QStringLiteral("SAM卡"));
@@ -116,7 +116,7 @@ void SimCard::onSimResetClicked()
     if (!core_.beginReset()) return;
     const auto slot = samSlotByte(SimNo1->currentText());
     if (!slot) {
-        core_.main().ui().msgBox(QStringLiteral("请先选择SAM卡座号"), MsgIcon::Warning, QStringLiteral("警告"));
+        core_.ctx().ui().msgBox(QStringLiteral("请先选择SAM卡座号"), MsgIcon::Warning, QStringLiteral("警告"));
         return;
     }
     const uint8_t mode = SAMVOLTAGEOption[0]->isChecked() ? 0x30 : 0x31;
@@ -127,12 +127,12 @@ void SimCard::onSendCmdClicked() { core_.sendApdu(); }
 
 void SimCard::onDownClicked() { core_.powerDown(); }
 
-void onSIMRUNClicked(ReaderMain& main)
+void onSIMRUNClicked(ReaderContext& ctx, QWidget* parent)
 {
     if (PortReady != kTrue) {
-        ShowPortNotSet(main.ui());
+        ShowPortNotSet(ctx.ui());
         return;
     }
-    SimCard dialog(main, &main);
-    main.ui().runModal(dialog);
+    SimCard dialog(ctx, parent);
+    ctx.ui().runModal(dialog);
 }

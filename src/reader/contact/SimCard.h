@@ -11,7 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class ReaderMain;
+class ReaderContext;
 
 // Protocol reported by the last successful SAM reset of any slot (0 T=0, 1 T=1); it outlives
 // the dialog and selects the APDU command. Independent of CPUTFlag.
@@ -24,7 +24,7 @@ std::optional<uint8_t> samSlotByte(const QString& text);
 class SimCard : public QDialog {
     Q_OBJECT
 public:
-    explicit SimCard(ReaderMain& main, QWidget* parent = nullptr);
+    explicit SimCard(ReaderContext& ctx, QWidget* parent = nullptr);
 
     QString DoubleType(const QString& text) const;
 
@@ -53,4 +53,4 @@ private:
 };
 
 // Click of SIMRUN on the contact-card page: opens the dialog while a port is set.
-void onSIMRUNClicked(ReaderMain& main);
+void onSIMRUNClicked(ReaderContext& ctx, QWidget* parent);

@@ -30,8 +30,8 @@ const QString kNotAllowed = QStringLiteral("卡不在允许操作的位置上");
 
 }  // namespace
 
-Sle4442Page::Sle4442Page(ReaderMain& main, ICGrid& grid, QWidget* parent)
-    : QWidget(parent), main_(main), grid_(grid)
+Sle4442Page::Sle4442Page(ReaderContext& ctx, ICGrid& grid, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), grid_(grid)
 {
     setObjectName(QStringLiteral("Sle4442Page"));
     auto button = [this](QPushButton*& b, const char* name, const char* caption, void (Sle4442Page::*h)()) {
@@ -160,11 +160,11 @@ void Sle4442Page::buildCommands()
     writeProtection_.limitText = QStringLiteral("数据长度有误");
 }
 
-void Sle4442Page::onSLE4442RESETClicked() { RunCardCommand(main_, grid_, reset_); }
-void Sle4442Page::onSL4442PassClicked() { RunCardCommand(main_, grid_, verify_); }
-void Sle4442Page::onSL4442ChangeClicked() { RunCardCommand(main_, grid_, change_); }
-void Sle4442Page::onSL4442ReadAnquanClicked() { RunCardCommand(main_, grid_, readPsc_); }
-void Sle4442Page::onSL4442ReadCenChuClicked() { RunCardCommand(main_, grid_, readMain_); }
-void Sle4442Page::onSL4442WriteCenChuClicked() { RunCardCommand(main_, grid_, writeMain_); }
-void Sle4442Page::onSL4442ReadBaoHuClicked() { RunCardCommand(main_, grid_, readProtection_); }
-void Sle4442Page::onSL4442WriteBaoHuClicked() { RunCardCommand(main_, grid_, writeProtection_); }
+void Sle4442Page::onSLE4442RESETClicked() { RunCardCommand(ctx_, grid_, reset_); }
+void Sle4442Page::onSL4442PassClicked() { RunCardCommand(ctx_, grid_, verify_); }
+void Sle4442Page::onSL4442ChangeClicked() { RunCardCommand(ctx_, grid_, change_); }
+void Sle4442Page::onSL4442ReadAnquanClicked() { RunCardCommand(ctx_, grid_, readPsc_); }
+void Sle4442Page::onSL4442ReadCenChuClicked() { RunCardCommand(ctx_, grid_, readMain_); }
+void Sle4442Page::onSL4442WriteCenChuClicked() { RunCardCommand(ctx_, grid_, writeMain_); }
+void Sle4442Page::onSL4442ReadBaoHuClicked() { RunCardCommand(ctx_, grid_, readProtection_); }
+void Sle4442Page::onSL4442WriteBaoHuClicked() { RunCardCommand(ctx_, grid_, writeProtection_); }

@@ -8,13 +8,13 @@ class ICGrid;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class ReaderMain;
+class ReaderContext;
 
 // Page 3 of SSTab2: SLE4442 cards (class byte 0x38). Every button runs one command row.
 class Sle4442Page : public QWidget {
     Q_OBJECT
 public:
-    Sle4442Page(ReaderMain& main, ICGrid& grid, QWidget* parent);
+    Sle4442Page(ReaderContext& ctx, ICGrid& grid, QWidget* parent);
 
     void onSLE4442RESETClicked();
     void onSL4442PassClicked();
@@ -47,7 +47,7 @@ public:
 private:
     void buildCommands();
 
-    ReaderMain& main_;
+    ReaderContext& ctx_;
     ICGrid& grid_;
     CardCommand reset_, verify_, change_, readPsc_, readMain_, writeMain_, readProtection_, writeProtection_;
 };

@@ -1,7 +1,7 @@
 #include "reader/contactless/MifarePage.h"
 
 #include "platform/Widgets.h"
-#include "reader/console/ReaderMain.h"
+#include "reader/link/ReaderContext.h"
 #include "reader/link/HexKeyFilter.h"
 
 #include <QComboBox>
@@ -32,7 +32,7 @@ const char* const kFourColumns = "00   01    02   03";
 
 }  // namespace
 
-MifarePage::MifarePage(ReaderMain& main, QWidget* parent) : QWidget(parent), main_(main)
+MifarePage::MifarePage(ReaderContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
 {
     setObjectName(QStringLiteral("MifarePage"));
     auto* grid = new QGridLayout(this);

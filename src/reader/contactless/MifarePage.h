@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-class ReaderMain;
+class ReaderContext;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -19,7 +19,7 @@ extern uint8_t RFBlockNo;
 class MifarePage : public QWidget {
     Q_OBJECT
 public:
-    MifarePage(ReaderMain& main, QWidget* parent);
+    MifarePage(ReaderContext& ctx, QWidget* parent);
 
     // Applies card type 0 S50, 1 S70, 2 UltraLight to the page.
     void SetRFCardType(int16_t type);
@@ -47,5 +47,5 @@ public:
     QLineEdit* Text1_0;
 
 private:
-    ReaderMain& main_;
+    ReaderContext& ctx_;
 };

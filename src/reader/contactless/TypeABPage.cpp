@@ -1,13 +1,13 @@
 #include "reader/contactless/TypeABPage.h"
 
 #include "platform/Widgets.h"
-#include "reader/console/ReaderMain.h"
+#include "reader/link/ReaderContext.h"
 
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TypeABPage::TypeABPage(ReaderMain& main, QWidget* parent) : QWidget(parent), main_(main)
+TypeABPage::TypeABPage(ReaderContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
 {
     setObjectName(QStringLiteral("TypeABPage"));
     auto* v = new QVBoxLayout(this);

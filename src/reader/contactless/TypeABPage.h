@@ -1,7 +1,7 @@
 #pragma once
 #include <QWidget>
 
-class ReaderMain;
+class ReaderContext;
 class QGroupBox;
 class QRadioButton;
 
@@ -9,12 +9,12 @@ class QRadioButton;
 class TypeABPage : public QWidget {
     Q_OBJECT
 public:
-    TypeABPage(ReaderMain& main, QWidget* parent);
+    TypeABPage(ReaderContext& ctx, QWidget* parent);
 
     QGroupBox* RFcardFrame2;
     QRadioButton* CPUOption1;
     QRadioButton* CPUOption2;
 
 private:
-    ReaderMain& main_;
+    ReaderContext& ctx_;
 };

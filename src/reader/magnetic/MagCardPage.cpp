@@ -1,7 +1,7 @@
 #include "reader/magnetic/MagCardPage.h"
 
 #include "platform/Widgets.h"
-#include "reader/console/ReaderMain.h"
+#include "reader/link/ReaderContext.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -17,7 +17,7 @@ uint8_t MagTrackSelect = '7';
 int16_t MagBinaryMode = 0;
 int16_t MagCmdOk = 0;
 
-MagCardPage::MagCardPage(ReaderMain& main, QWidget* parent) : QWidget(parent), main_(main)
+MagCardPage::MagCardPage(ReaderContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx)
 {
     setObjectName(QStringLiteral("MagCardPage"));
     auto* v = new QVBoxLayout(this);

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-class ReaderMain;
+class ReaderContext;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -21,7 +21,7 @@ extern int16_t MagCmdOk;
 class MagCardPage : public QWidget {
     Q_OBJECT
 public:
-    MagCardPage(ReaderMain& main, QWidget* parent);
+    MagCardPage(ReaderContext& ctx, QWidget* parent);
 
     // Switch a ZAN-MYZ reader's active upload of magnetic data on / off, with the page's read
     // mode, tracks and moment of valid data. Enable sets MagCmdOk when the reader confirms.
@@ -52,5 +52,5 @@ public:
 private:
     void runUploadSwitch(bool allowUpload);
 
-    ReaderMain& main_;
+    ReaderContext& ctx_;
 };

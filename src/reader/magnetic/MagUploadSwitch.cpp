@@ -1,7 +1,7 @@
 #include "platform/CommPort.h"
 #include "platform/ModuleState.h"
 #include "platform/Ui.h"
-#include "reader/console/ReaderMain.h"
+#include "reader/link/ReaderContext.h"
 #include "reader/link/ReaderBoxes.h"
 #include "reader/link/ReaderFrame.h"
 #include "reader/magnetic/MagCardPage.h"
@@ -17,8 +17,8 @@ void MagCardPage::ReadMagTypeMYZDisable() { runUploadSwitch(false); }
 // exchange goes to the test log, never to the monitor.
 void MagCardPage::runUploadSwitch(bool allowUpload)
 {
-    Ui& ui = main_.ui();
-    Clock& clock = main_.clock();
+    Ui& ui = ctx_.ui();
+    Clock& clock = ctx_.clock();
     if (PortReady != kTrue) {
         ShowPortNotSet(ui);
         return;
@@ -38,7 +38,7 @@ void MagCardPage::runUploadSwitch(bool allowUpload)
     steps.replyMinBytes = 9;
     steps.settlePauseMs = 100;
     steps.emptyLineAfterReply = false;
-    const MagExchangeResult r = MagTestExchange(main_.MSComm1, clock, log, frame, steps, MagWaitDeadline);
+    const MagExchangeResult r = MagTestExchange(ctx_.port(), clock, log, frame, steps, MagWaitDeadline);
 
     if (isCommFailure(r.outcome)) {
         box = Box::Comm;

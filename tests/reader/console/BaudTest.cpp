@@ -1,6 +1,6 @@
 #include "StatusSimFixture.h"
 
-#include "reader/console/Combot.h"
+#include "reader/commands/Combot.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "MoveFixture.h"
 
-#include "reader/console/IRProhibitOptionFormPUX.h"
-#include "reader/console/IRProhibitOptionFormRIJ.h"
-#include "reader/console/IRProhibitOptionFormTOQ.h"
+#include "reader/commands/IRProhibitOptionFormPUX.h"
+#include "reader/commands/IRProhibitOptionFormRIJ.h"
+#include "reader/commands/IRProhibitOptionFormTOQ.h"
 #include "reader/console/MonitorPage.h"
 #include "reader/link/ReaderBoxes.h"
 

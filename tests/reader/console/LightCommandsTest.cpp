@@ -1,10 +1,10 @@
 #include "MoveFixture.h"
 
-#include "reader/console/ExtraFunctionsPage.h"
-#include "reader/console/LEDCMD1FORM.h"
-#include "reader/console/LEDCMD2FORM.h"
-#include "reader/console/LEDCMD3FORM.h"
-#include "reader/console/LEDCMD4FORM.h"
+#include "reader/commands/ExtraFunctionsPage.h"
+#include "reader/commands/LEDCMD1FORM.h"
+#include "reader/commands/LEDCMD2FORM.h"
+#include "reader/commands/LEDCMD3FORM.h"
+#include "reader/commands/LEDCMD4FORM.h"
 
 #include <QLineEdit>
 #include <QPushButton>

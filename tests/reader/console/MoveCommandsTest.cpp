@@ -1,9 +1,9 @@
 #include "MoveFixture.h"
 
-#include "reader/console/CardMove.h"
+#include "reader/commands/CardMove.h"
 #include "reader/console/MonitorPage.h"
-#include "reader/console/PopOptionFormRIJ.h"
-#include "reader/console/PopOptionFormTOQ.h"
+#include "reader/commands/PopOptionFormRIJ.h"
+#include "reader/commands/PopOptionFormTOQ.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
-#include "reader/console/CardPosition.h"
-#include "reader/console/EntryControl.h"
+#include "reader/commands/CardPosition.h"
+#include "reader/commands/EntryControl.h"
 #include "sim/reader/MoveCommandsSim.h"
 #include "sim/reader/ReaderProfiles.h"
 #include "support/ReaderFixture.h"

@@ -2,8 +2,8 @@
 #include "sim/reader/ReaderProfiles.h"
 #include "StatusSimFixture.h"
 
-#include "reader/console/ResetOptionFormRIJ.h"
-#include "reader/console/ResetOptionFormTOQ.h"
+#include "reader/commands/ResetOptionFormRIJ.h"
+#include "reader/commands/ResetOptionFormTOQ.h"
 
 #include <QRadioButton>
 

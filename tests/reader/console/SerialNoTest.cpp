@@ -1,7 +1,7 @@
 #include "StatusSimFixture.h"
 
-#include "reader/console/ExtraFunctionsPage.h"
-#include "reader/console/ReadSnForm.h"
+#include "reader/commands/ExtraFunctionsPage.h"
+#include "reader/commands/ReadSnForm.h"
 
 #include <QLineEdit>
 #include <optional>

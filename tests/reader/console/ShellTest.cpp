@@ -1,6 +1,6 @@
 #include "app/AboutDialog.h"
 #include "platform/TwoRowTabs.h"
-#include "reader/console/ExtraFunctionsPage.h"
+#include "reader/commands/ExtraFunctionsPage.h"
 #include "reader/console/MonitorPage.h"
 #include "reader/contact/ContactCardPage.h"
 #include "reader/contactless/MifarePage.h"
