@@ -55,7 +55,7 @@ void ReaderSim::streamBytes(uint8_t* out, size_t n)
 
 void ReaderSim::hostWrote(const std::vector<uint8_t>& bytes, SimLine& line)
 {
-    if (streaming()) return;  // a babbling device hears nothing
+    if (streaming() && persistent_->value == 0) return;  // a babbling device hears nothing
     if (onlySpeed_ && lineSpeed_ != onlySpeed_) return;  // at the wrong speed nothing makes sense
     for (uint8_t b : bytes) {
         if (rx_.empty()) {
@@ -95,6 +95,7 @@ void ReaderSim::takeFrame(const std::vector<uint8_t>& frame, SimLine& line)
     current_ = nextFault();
     const FaultKind kind = current_ ? current_->kind : FaultKind::Delay;
     const int delay = current_ && kind == FaultKind::Delay ? current_->value : 0;
+    if (current_ && kind == FaultKind::Babble && current_->value == 1) line.send({kACK});
     if (current_ && (kind == FaultKind::Silence || kind == FaultKind::Babble)) return;
     if (current_ && kind == FaultKind::HangUpBeforeAck) {
         line.hangUp();

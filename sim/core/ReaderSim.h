@@ -37,7 +37,8 @@ public:
         Oversize,      // header claims a body of value bytes (more than a reply may hold)
         HangUpBeforeAck,  // the device vanishes as the frame arrives
         HangUpMidReply,   // the device sends the header and half the body, and vanishes value ms later
-        Babble,        // as the persistent fault: random bytes without pause, no answers
+        Babble,        // as the persistent fault: random bytes without pause, no answers (value 1:
+                       // each frame still gets its ACK amid the noise)
     };
     struct Fault {
         FaultKind kind;
