@@ -27,7 +27,7 @@ export QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false'
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 if [ "$mode" = seeds ]; then
   rm -rf fuzz/corpus/reply_handlers fuzz/corpus/exchange fuzz/corpus/sim_frames
-  ZAN_FUZZ_WRITE_SEEDS="$PWD/fuzz/corpus" "$build/fuzz/fuzz-reply_handlers"
+  ASAN_OPTIONS=detect_leaks=0 ZAN_FUZZ_WRITE_SEEDS="$PWD/fuzz/corpus" "$build/fuzz/fuzz-reply_handlers"
   exit 0
 fi
 
@@ -39,6 +39,7 @@ for t in "${targets[@]}"; do
   seeds=fuzz/corpus/$name
   findings=fuzz/findings/$name
   work=$build/corpus/$name
+  [ "$mode" = replay ] && work=$(mktemp -d)
   mkdir -p "$work" "$seeds"
   dirs=("$work" "$seeds")
   [ -d "$findings" ] && dirs+=("$findings")
@@ -59,5 +60,6 @@ for t in "${targets[@]}"; do
     grep -E 'stat::number_of_executed_units|stat::new_units_added' "$build/$name.log" | tr '\n' ' '
     echo
   fi
+  [ "$mode" = replay ] && rm -rf "$work"
 done
 exit $failed

@@ -1,5 +1,6 @@
 // Exchanges per second over a pseudo-terminal: the full reader exchange against the simulator,
 // beside a bare ping-pong of the same bytes (the floor); and the CPU a 3 s ACK time-out costs.
+#include "BenchSupport.h"
 #include "platform/CommPort.h"
 #include "platform/ModuleState.h"
 #include "platform/PosixSerialDevice.h"
@@ -21,27 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct NullUi : Ui {
-    MsgResult msgBox(const QString&, MsgIcon, const QString&, MsgButtons) override { return MsgResult::Ok; }
-    int runModal(QDialog&) override { return 0; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&, const QString&) override { return {}; }
-    bool openInEditor(const QString&, int*, QString*) override { return false; }
-    QString environment(const QString&) override { return {}; }
-    QString programFolder() override { return {}; }
-};
-
-struct NullSink : ReaderMonitorSink {
-    QString text;
-    bool keepRecord() override { return false; }
-    QString monitorText() override { return text; }
-    void clearMonitor() override { text.clear(); }
-    void appendMonitor(const QString& t) override { text += t; }
-    void setTimeStr(const QString&) override {}
-    bool recordToFile() override { return false; }
-    QString recordFilePath() override { return {}; }
-};
 
 class Server {
 public:

@@ -73,7 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(reply.count >= 0 && reply.count <= kReplyBufferSize);
         FUZZ_CHECK(reply.bodyLength() <= reply.count);
         if (r == kExchangeNegative) FUZZ_CHECK(reply.isNegative());
-        if (port.PortOpen()) FUZZ_CHECK(port.InBufferCount() <= 65536);
+        try {
+            FUZZ_CHECK(port.InBufferCount() <= 65536);
+        } catch (const CommError&) {
+            // the device has vanished: the next exchange must say so with its box
+        }
         if (in.empty()) break;
     }
     PortReady = kFalse;
