@@ -4,7 +4,6 @@
 #include "MoveFixture.h"
 #include "ShellSupport.h"
 
-#include "platform/PosixSerialDevice.h"
 #include "reader/commands/PopOptionFormTOQ.h"
 #include "reader/link/ReaderBoxes.h"
 #include "sim/reader/ReaderProfiles.h"
@@ -77,9 +76,12 @@ TEST(UnplugOverPty, VanishedAdapterGivesTheLinkBoxAndReplugOpensAgain)
     RecordingUi ui;
     ui.folder = dir.path();
     Clock& clock = SystemClock::instance();
-    ReaderMain main(ui, clock, [com1](int n) -> std::unique_ptr<SerialDevice> {
-        return n == 1 ? std::make_unique<PosixSerialDevice>(com1) : nullptr;
-    });
+    // COM1 named through the environment, as an operator maps a udev symlink to a port number.
+    qputenv("COM1", com1.toLocal8Bit());
+    struct Unset {
+        ~Unset() { qunsetenv("COM1"); }
+    } unset;
+    ReaderMain main(ui, clock, posixDeviceFactory());
     ui.dialogSteps.push_back(portDialogOk());
     main.onIROpencomClicked();
     ASSERT_EQ(main.model(), QStringLiteral("ZAN-RIJ"));

@@ -104,3 +104,49 @@ INSTANTIATE_TEST_SUITE_P(Stages, Vanish, ::testing::Values(
     VanishCase{"mid-reply", {FK::HangUpMidReply, 100}}));
 
 }  // namespace
+
+namespace {
+
+// A line that is never quiet: every read finds a full buffer of noise, and reading takes time.
+class FloodDevice : public SerialDevice {
+public:
+    explicit FloodDevice(ManualClock& clock) : clock_(clock) {}
+    void open(const PortSettings&) override { open_ = true; }
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
+    void applySettings(const PortSettings&) override {}
+    size_t readAvailable(uint8_t* buf, size_t max) override
+    {
+        clock_.advance(1);
+        std::fill(buf, buf + max, uint8_t(0x55));
+        return max;
+    }
+    void write(const uint8_t*, size_t) override {}
+    bool waitReadable(int64_t) override { return true; }
+    void discardInput() override {}
+    void discardOutput() override {}
+    QString path() const override { return QStringLiteral("flood"); }
+
+private:
+    ManualClock& clock_;
+    bool open_ = false;
+};
+
+TEST(NeverQuietLine, TheExchangeStillEndsWithinItsTimeOuts)
+{
+    ManualClock clock;
+    RecordingUi ui;
+    MemorySink sink;
+    CommPort port(clock, [&clock](int) { return std::make_unique<FloodDevice>(clock); });
+    ReaderLink link(port, clock, ui, sink);
+    port.setPortOpen(true);
+    PortReady = kTrue;
+    ReaderReply reply;
+    EXPECT_EQ(link.SendReaderCommand(ReaderFrame(0x31, 0x30), reply), kExchangeFailed);
+    EXPECT_LE(clock.ticks(), kAckTimeoutMs + kHeaderTimeoutMs + kBodyTimeoutMs);
+    EXPECT_EQ(ui.onlyBoxText(), commErrorText());
+    EXPECT_LE(port.InBufferCount(), 65536);
+    PortReady = kFalse;
+}
+
+}  // namespace
