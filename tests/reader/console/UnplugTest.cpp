@@ -19,6 +19,13 @@ namespace {
 
 using FK = ReaderSim::FaultKind;
 
+}  // namespace
+
+// Names the fault in test names (the simulator's own type, so found by argument lookup).
+void PrintTo(const ReaderSim::Fault& f, std::ostream* os) { *os << "fault " << int(f.kind) << " value " << f.value; }
+
+namespace {
+
 class UnplugMidTest : public CardPathFixture, public ::testing::WithParamInterface<ReaderSim::Fault> {};
 
 TEST_P(UnplugMidTest, TheTestStopsWithTheLinkBoxAndThePortDialogOpensTheDeviceAgain)

@@ -33,6 +33,8 @@ struct BabbleCase {
     int ack;  // 1: the babbler acknowledges each frame, so the exchange reads a noise header and body
 };
 
+void PrintTo(const BabbleCase& c, std::ostream* os) { *os << c.settings << (c.ack ? " acknowledging" : ""); }
+
 class Babble : public HostileDevice, public ::testing::WithParamInterface<BabbleCase> {};
 
 TEST_P(Babble, EveryExchangeEndsInTimeAndTheLinkRecovers)
