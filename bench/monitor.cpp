@@ -26,14 +26,30 @@ double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
     return std::chrono::duration<double>(b - a).count();
 }
 
-// One way of keeping the traffic: sets the console up for it before the exchanges.
-struct Keeping {
-    const char* name;
-    std::function<void(ReaderMain&, const QString& recordPath)> setUp;
-};
+// Times n calls of one exchange and prints the first and last 1,000; returns their ratio.
+double timeWindows(const char* name, int n, const std::function<bool()>& exchange, const QString& recordPath)
+{
+    const int window = 1000;
+    double first = 0, last = 0;
+    for (int i = 0; i < n; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!exchange()) {
+            std::fprintf(stderr, "%s: exchange %d failed\n", name, i);
+            std::exit(1);
+        }
+        const double s = seconds(t0, std::chrono::steady_clock::now());
+        if (i < window) first += s;
+        if (i >= n - window) last += s;
+    }
+    std::printf("%-24s first 1000: %7.1f us/exchange  last 1000: %7.1f us/exchange  ratio %.2f  (record %lld bytes)\n",
+                name, first * 1e6 / window, last * 1e6 / window, last / first,
+                static_cast<long long>(QFile(recordPath).size()));
+    return last / first;
+}
 
-// Runs n exchanges with the given keeping; returns last-1000 / first-1000 time per exchange.
-double run(const Keeping& k, int n, const QString& folder)
+// The reader console on a simulated reader, set up by keep (record file, monitor kept).
+double readerConsole(const char* name, int n, const QString& recordPath,
+                     const std::function<void(ReaderMain&, const QString&)>& keep)
 {
     ManualClock clock;
     NullUi ui;
@@ -45,29 +61,22 @@ double run(const Keeping& k, int n, const QString& folder)
     main.MSComm1.setCommPort(1);
     main.MSComm1.setPortOpen(true);
     PortReady = kTrue;
-    const QString path = folder + QLatin1Char('/') + QLatin1String(k.name) + QStringLiteral(".txt");
-    k.setUp(main, path);
-
+    keep(main, recordPath);
     const auto frame = ReaderFrame(0x31, 0x30);
-    const int window = 1000;
-    double first = 0, last = 0;
-    for (int i = 0; i < n; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
+    const double ratio = timeWindows(name, n, [&] {
         ReaderReply r;
-        if (main.exchange(frame, r) != kExchangeOk) {
-            std::fprintf(stderr, "exchange %d failed\n", i);
-            std::exit(1);
-        }
-        const double s = seconds(t0, std::chrono::steady_clock::now());
-        if (i < window) first += s;
-        if (i >= n - window) last += s;
-    }
-    std::printf("%-28s first 1000: %7.1f us/exchange  last 1000: %7.1f us/exchange  ratio %.2f  (record %lld bytes)\n",
-                k.name, first * 1e6 / window, last * 1e6 / window, last / first,
-                static_cast<long long>(QFile(path).size()));
+        return main.exchange(frame, r) == kExchangeOk;
+    }, recordPath);
     PortReady = kFalse;
-    return last / first;
+    return ratio;
 }
+
+// One row per console and way of keeping its traffic; the dispenser console's monitor is one
+// more row that builds that console and hands its exchange to timeWindows.
+struct Row {
+    const char* name;
+    std::function<double(const char* name, int n, const QString& recordPath)> run;
+};
 
 }  // namespace
 
@@ -77,18 +86,24 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir folder;
-    // One row per console monitor; the dispenser console's monitor gets a row of its own.
-    const Keeping rows[] = {
-        {"reader traffic record", [](ReaderMain& m, const QString& path) {
-             m.SaveToFileNameLabel->setText(path);  // as the record switch leaves it while recording
-             m.CheckRecordToFile->blockSignals(true);
-             m.CheckRecordToFile->setChecked(true);
-             m.CheckRecordToFile->blockSignals(false);
+    const Row rows[] = {
+        {"reader traffic record", [](const char* name, int n, const QString& path) {
+             return readerConsole(name, n, path, [](ReaderMain& m, const QString& p) {
+                 m.SaveToFileNameLabel->setText(p);  // as the record switch leaves it while recording
+                 m.CheckRecordToFile->blockSignals(true);
+                 m.CheckRecordToFile->setChecked(true);
+                 m.CheckRecordToFile->blockSignals(false);
+             });
          }},
-        {"reader monitor kept", [](ReaderMain& m, const QString&) { m.monitorPage->CheckRecord->setChecked(true); }},
+        {"reader monitor kept", [](const char* name, int n, const QString& path) {
+             return readerConsole(name, n, path, [](ReaderMain& m, const QString&) {
+                 m.monitorPage->CheckRecord->setChecked(true);
+             });
+         }},
     };
     double worst = 0;
-    for (const Keeping& k : rows) worst = std::max(worst, run(k, n, folder.path()));
+    for (const Row& r : rows)
+        worst = std::max(worst, r.run(r.name, n, folder.filePath(QLatin1String(r.name) + QStringLiteral(".txt"))));
     std::printf("worst last/first ratio: %.2f (limit 1.50)\n", worst);
     return worst <= 1.5 ? 0 : 1;
 }
