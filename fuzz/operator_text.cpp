@@ -1,5 +1,6 @@
-// The parsers of what the operator types. Input: one byte choosing the parser, then the text
-// (UTF-8). Each parser checks the promises its result makes.
+// The parsers of what the operator types (and of texts a device sends). Input: one byte
+// choosing the parser, then its input; each row decodes the bytes as its parser takes them and
+// checks the promises the result makes.
 #include "FuzzInput.h"
 
 #include "reader/console/CommandLine.h"
@@ -10,8 +11,11 @@
 
 namespace {
 
-void commandLine(const QString& text)
+QString utf8(const std::vector<uint8_t>& b) { return QString::fromUtf8(reinterpret_cast<const char*>(b.data()), qsizetype(b.size())); }
+
+void commandLine(const std::vector<uint8_t>& input)
 {
+    const QString text = utf8(input);
     const CommandLine c = parseCommandLine(text);
     if (c.verdict != CommandLine::Verdict::Ok) {
         FUZZ_CHECK(c.frame.empty());
@@ -26,7 +30,7 @@ void commandLine(const QString& text)
 }
 
 // One row per parser; a new parser of operator text is one more row.
-const std::function<void(const QString&)> kParsers[] = {
+const std::function<void(const std::vector<uint8_t>&)> kParsers[] = {
     commandLine,
 };
 
@@ -36,7 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput in(data, size);
     const auto& parse = kParsers[in.byte() % std::size(kParsers)];
-    const std::vector<uint8_t> text = in.rest();
-    parse(QString::fromUtf8(reinterpret_cast<const char*>(text.data()), qsizetype(text.size())));
+    parse(in.rest());
     return 0;
 }

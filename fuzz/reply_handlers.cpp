@@ -133,6 +133,8 @@ void runRow(const Row& row, const QString& model, int option, SimPeer& peer, Man
         // Every exchange ends within its time-outs, and no command runs more than a few dozen.
         FUZZ_CHECK(clock.ticks() - start <= 64 * (kAckTimeoutMs + kHeaderTimeoutMs + kBodyTimeoutMs));
     }
+    // No event loop runs here: what the widgets left for deferred deletion goes now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     PortReady = kFalse;
 }
 
