@@ -1,15 +1,19 @@
 // Exchanges per second over a pseudo-terminal: the full reader exchange against the simulator,
-// beside a bare ping-pong of the same bytes (the floor); and the CPU a 3 s ACK time-out costs.
-#include "bench/BenchSupport.h"
+// beside a bare ping-pong of the same bytes (the floor), each alone and then side by side in
+// rounds; and the CPU a 3 s ACK time-out costs.
+#include "BenchSupport.h"
 #include "platform/CommPort.h"
 #include "platform/ModuleState.h"
 #include "platform/PosixSerialDevice.h"
 #include "platform/Ui.h"
 #include "reader/link/ReaderLink.h"
+#include "sim/core/PtyEndpoint.h"
 #include "sim/core/ReaderSim.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <fcntl.h>
@@ -22,6 +26,31 @@
 
 namespace {
 
+class Server {
+public:
+    explicit Server(SimPeer& peer) : pty_(peer), thread_([this] { loop(); }) {}
+    ~Server()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    QString path() const { return QString::fromStdString(pty_.slavePath()); }
+
+private:
+    void loop()
+    {
+        while (!stop_) {
+            pollfd p{pty_.masterFd(), POLLIN, 0};
+            const int64_t due = pty_.nextDueIn();
+            const int r = poll(&p, 1, due >= 0 && due < 50 ? int(due) : 50);
+            pty_.service(r > 0 && (p.revents & POLLIN));
+        }
+    }
+    PtyEndpoint pty_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
 // The console's side of a simulated reader on a pseudo-terminal, ready to exchange.
 struct LinkOnPty {
     explicit LinkOnPty(SimPeer& sim)
@@ -33,7 +62,7 @@ struct LinkOnPty {
         port.setPortOpen(true);
         PortReady = kTrue;
     }
-    PtyServer server;
+    Server server;
     NullUi ui;
     NullSink sink;
     CommPort port;
@@ -47,73 +76,118 @@ ReaderSim& statusSim()
     return sim;
 }
 
-void BM_SendReaderCommand(benchmark::State& state)
-{
-    ReaderSim& sim = statusSim();
-    LinkOnPty pty(sim);
-    ReaderLink& link = pty.link;
-    const auto frame = ReaderFrame(0x31, 0x30);
-    for (auto _ : state) {
+// The full exchange, one at a time.
+struct FullRig {
+    FullRig() : pty(statusSim()) {}
+    bool once()
+    {
         ReaderReply r;
-        if (link.SendReaderCommand(frame, r) != 0) state.SkipWithError("exchange failed");
+        return pty.link.SendReaderCommand(frame, r) == 0;
     }
-    state.SetItemsProcessed(state.iterations());
-}
+    LinkOnPty pty;
+    const std::vector<uint8_t> frame = ReaderFrame(0x31, 0x30);
+};
 
 // The same bytes (frame, ACK, ENQ, reply) over the same kind of terminal, with no link logic.
-void BM_PingPongFloor(benchmark::State& state)
-{
-    const auto frame = ReaderFrame(0x31, 0x30);
-    const auto reply = ReaderSim::frameOf({0x31, 0x30, 'Y'});
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    grantpt(master);
-    unlockpt(master);
-    int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-    termios t{};
-    tcgetattr(slave, &t);
-    cfmakeraw(&t);
-    tcsetattr(slave, TCSANOW, &t);
-    std::atomic<bool> stop{false};
-    std::thread peer([&] {
+class FloorRig {
+public:
+    FloorRig()
+    {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        grantpt(master_);
+        unlockpt(master_);
+        slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+        termios t{};
+        tcgetattr(slave_, &t);
+        cfmakeraw(&t);
+        tcsetattr(slave_, TCSANOW, &t);
+        peer_ = std::thread([this] { serve(); });
+    }
+    ~FloorRig()
+    {
+        stop_ = true;
+        peer_.join();
+        close(slave_);
+        close(master_);
+    }
+    bool once()
+    {
+        (void)!write(slave_, frame_.data(), frame_.size());
+        readN(1);
+        const uint8_t enq = ENQ;
+        (void)!write(slave_, &enq, 1);
+        readN(reply_.size());
+        return true;
+    }
+
+private:
+    void serve()
+    {
         uint8_t buf[64];
         size_t got = 0;
-        while (!stop) {
-            pollfd p{master, POLLIN, 0};
+        while (!stop_) {
+            pollfd p{master_, POLLIN, 0};
             if (poll(&p, 1, 50) <= 0) continue;
-            const ssize_t n = read(master, buf, sizeof buf);
+            const ssize_t n = read(master_, buf, sizeof buf);
             if (n <= 0) continue;
             got += size_t(n);
-            if (got == frame.size()) {
+            if (got == frame_.size()) {
                 const uint8_t ack = ACK;
-                (void)!write(master, &ack, 1);
-            } else if (got == frame.size() + 1) {
-                (void)!write(master, reply.data(), reply.size());
+                (void)!write(master_, &ack, 1);
+            } else if (got == frame_.size() + 1) {
+                (void)!write(master_, reply_.data(), reply_.size());
                 got = 0;
             }
         }
-    });
-    auto readN = [&](size_t n) {
+    }
+    void readN(size_t n)
+    {
         uint8_t buf[64];
         size_t got = 0;
         while (got < n) {
-            pollfd p{slave, POLLIN, 0};
+            pollfd p{slave_, POLLIN, 0};
             poll(&p, 1, 1000);
-            const ssize_t r = read(slave, buf, n - got);
+            const ssize_t r = read(slave_, buf, n - got);
             if (r > 0) got += size_t(r);
         }
-    };
-    for (auto _ : state) {
-        (void)!write(slave, frame.data(), frame.size());
-        readN(1);
-        const uint8_t enq = ENQ;
-        (void)!write(slave, &enq, 1);
-        readN(reply.size());
     }
-    stop = true;
-    peer.join();
-    close(slave);
-    close(master);
+    const std::vector<uint8_t> frame_ = ReaderFrame(0x31, 0x30);
+    const std::vector<uint8_t> reply_ = ReaderSim::frameOf({0x31, 0x30, 'Y'});
+    int master_ = -1, slave_ = -1;
+    std::atomic<bool> stop_{false};
+    std::thread peer_;
+};
+
+template <class Rig>
+void runRig(benchmark::State& state)
+{
+    Rig rig;
+    for (auto _ : state) {
+        if (!rig.once()) state.SkipWithError("exchange failed");
+    }
     state.SetItemsProcessed(state.iterations());
+}
+void BM_SendReaderCommand(benchmark::State& state) { runRig<FullRig>(state); }
+void BM_PingPongFloor(benchmark::State& state) { runRig<FloorRig>(state); }
+
+// Both side by side in rounds, each round's time per exchange, the least of the rounds kept:
+// a busy machine slows single rounds, not the best one, so the ratio measures the host.
+void interleavedRatio(int rounds, int perRound)
+{
+    FullRig full;
+    FloorRig floor;
+    auto perExchange = [perRound](auto& rig) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < perRound; ++i) rig.once();
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / perRound;
+    };
+    double bestFull = 1e18, bestFloor = 1e18;
+    for (int r = 0; r < rounds; ++r) {
+        bestFull = std::min(bestFull, perExchange(full));
+        bestFloor = std::min(bestFloor, perExchange(floor));
+    }
+    std::printf("interleaved, best of %d rounds of %d: exchange %.1f us, floor %.1f us, ratio %.2f (limit 1.15)\n",
+                rounds, perRound, bestFull, bestFloor, bestFull / bestFloor);
 }
 
 double cpuSeconds()
@@ -170,5 +244,6 @@ int main(int argc, char** argv)
     if (full > 0 && floor > 0)
         std::printf("exchange / floor time ratio: %.2f (host overhead %.1f us per exchange)\n", full / floor,
                     (full - floor) / 1000.0);
+    interleavedRatio(20, 500);
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
-need=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev fonts-wqy-microhei xauth xvfb)
+need=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev fonts-wqy-microhei xauth xvfb
+      clang libclang-rt-dev)  # clang and its libFuzzer runtime: the fuzz targets
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

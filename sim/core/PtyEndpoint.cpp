@@ -38,8 +38,13 @@ PtyEndpoint::~PtyEndpoint() { hangUp(); }
 
 int64_t PtyEndpoint::now() { return monoMs(); }
 
-void PtyEndpoint::hangUp()
+void PtyEndpoint::hangUp(int64_t delayMs)
 {
+    if (delayMs > 0) {
+        hangUpAt_ = monoMs() + delayMs;
+        return;
+    }
+    hangUpAt_ = -1;
     if (keepSlave_ >= 0) ::close(keepSlave_);
     if (master_ >= 0) ::close(master_);
     keepSlave_ = master_ = -1;
@@ -57,8 +62,12 @@ void PtyEndpoint::send(const std::vector<uint8_t>& bytes, int64_t delayMs)
 
 int64_t PtyEndpoint::nextDueIn()
 {
-    if (queue_.empty()) return -1;
-    const int64_t d = queue_.front().at - monoMs();
+    if (master_ < 0) return -1;
+    if (peer_.streaming()) return 1;
+    int64_t at = queue_.empty() ? -1 : queue_.front().at;
+    if (hangUpAt_ >= 0 && (at < 0 || hangUpAt_ < at)) at = hangUpAt_;
+    if (at < 0) return -1;
+    const int64_t d = at - monoMs();
     return d > 0 ? d : 0;
 }
 
@@ -76,9 +85,21 @@ void PtyEndpoint::service(bool readable)
         }
         queue_.pop_front();
     }
+    if (hangUpAt_ >= 0 && monoMs() >= hangUpAt_) {
+        hangUp();
+        return;
+    }
+    if (peer_.streaming()) {
+        // As fast as the terminal takes it; what does not fit now is simply never sent.
+        uint8_t noise[4096];
+        peer_.streamBytes(noise, sizeof noise);
+        while (::write(master_, noise, sizeof noise) < 0 && errno == EINTR) {
+        }
+    }
     if (!readable) return;
-    // The console's line settings live on the terminal: tell the device what speed it runs at.
-    if (keepSlave_ >= 0) {
+    // The console's line settings live on the terminal: tell a device that cares what speed it
+    // runs at.
+    if (keepSlave_ >= 0 && peer_.followsLineSpeed()) {
         termios t{};
         if (tcgetattr(keepSlave_, &t) == 0) {
             PortSettings s;
@@ -93,14 +114,10 @@ void PtyEndpoint::service(bool readable)
             peer_.lineSettings(s);
         }
     }
+    // One read of what poll reported; anything later is reported again.
     uint8_t buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(master_, buf, sizeof buf);
-        if (n > 0) {
-            peer_.hostWrote(std::vector<uint8_t>(buf, buf + n), *this);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        break;
+    ssize_t n;
+    while ((n = ::read(master_, buf, sizeof buf)) < 0 && errno == EINTR) {
     }
+    if (n > 0) peer_.hostWrote(std::vector<uint8_t>(buf, buf + n), *this);
 }

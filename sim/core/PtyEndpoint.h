@@ -18,7 +18,7 @@ public:
     void service(bool readable);
 
     void send(const std::vector<uint8_t>& bytes, int64_t delayMs = 0) override;
-    void hangUp() override;
+    void hangUp(int64_t delayMs = 0) override;
     int64_t now() override;
 
 private:
@@ -31,4 +31,5 @@ private:
         std::vector<uint8_t> bytes;
     };
     std::deque<Due> queue_;
+    int64_t hangUpAt_ = -1;  // a hang-up due later
 };

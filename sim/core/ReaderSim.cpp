@@ -44,8 +44,19 @@ std::vector<uint8_t> ReaderSim::frameOf(const std::vector<uint8_t>& body)
     return f;
 }
 
+void ReaderSim::streamBytes(uint8_t* out, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        noise_ ^= noise_ << 13;
+        noise_ ^= noise_ >> 17;
+        noise_ ^= noise_ << 5;
+        out[i] = uint8_t(noise_ >> 24);
+    }
+}
+
 void ReaderSim::hostWrote(const std::vector<uint8_t>& bytes, SimLine& line)
 {
+    if (streaming() && persistent_->value == 0) return;  // a babbling device hears nothing
     if (onlySpeed_ && lineSpeed_ != onlySpeed_) return;  // at the wrong speed nothing makes sense
     for (uint8_t b : bytes) {
         if (rx_.empty()) {
@@ -90,7 +101,12 @@ void ReaderSim::takeFrame(const std::vector<uint8_t>& frame, SimLine& line)
     current_ = nextFault();
     const FaultKind kind = current_ ? current_->kind : FaultKind::Delay;
     const int delay = current_ && kind == FaultKind::Delay ? current_->value : 0;
-    if (current_ && kind == FaultKind::Silence) return;
+    if (current_ && kind == FaultKind::Babble && current_->value == 1) line.send({kACK});
+    if (current_ && (kind == FaultKind::Silence || kind == FaultKind::Babble)) return;
+    if (current_ && kind == FaultKind::HangUpBeforeAck) {
+        line.hangUp();
+        return;
+    }
     if (current_ && kind == FaultKind::Nak) {
         line.send({kNAK});
         return;
@@ -137,6 +153,11 @@ void ReaderSim::sendReply(SimLine& line, const std::vector<uint8_t>& body, const
         }
         case FaultKind::BadBcc: out.back() ^= 0xFF; break;
         case FaultKind::Trailing: out.insert(out.end(), size_t(f->value), 0xEE); break;
+        case FaultKind::HangUpMidReply:
+            out.resize(3 + pendingReply_.size() / 2);
+            line.send(out);
+            line.hangUp(f->value);
+            return;
         case FaultKind::Oversize: {
             out[1] = uint8_t(f->value >> 8);
             out[2] = uint8_t(f->value & 0xFF);

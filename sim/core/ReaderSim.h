@@ -35,6 +35,10 @@ public:
         Delay,         // ACK and reply each value ms late
         HangUpAfterAck,// the device vanishes once it has acknowledged
         Oversize,      // header claims a body of value bytes (more than a reply may hold)
+        HangUpBeforeAck,  // the device vanishes as the frame arrives
+        HangUpMidReply,   // the device sends the header and half the body, and vanishes value ms later
+        Babble,        // as the persistent fault: random bytes without pause, no answers (value 1:
+                       // each frame still gets its ACK amid the noise)
     };
     struct Fault {
         FaultKind kind;
@@ -80,7 +84,10 @@ public:
     // SimPeer
     void hostWrote(const std::vector<uint8_t>& bytes, SimLine& line) override;
     void lineSettings(const PortSettings& s) override { lineSpeed_ = s.baud; }
+    bool followsLineSpeed() const override { return onlySpeed_ != 0; }
     void lineOpened(bool open) override;
+    bool streaming() const override { return persistent_ && persistent_->kind == FaultKind::Babble; }
+    void streamBytes(uint8_t* out, size_t n) override;
 
     // Reply helpers for handlers: cmd, param, status character, then data.
     static std::vector<uint8_t> positive(const Command& c, uint8_t status, const std::vector<uint8_t>& data = {});
@@ -106,6 +113,7 @@ private:
     int onlySpeed_ = 0;
     int lineSpeed_ = 9600;
     int enqCount_ = 0;
+    uint32_t noise_ = 0x2545F491u;  // the babbling device's random bytes (xorshift)
     std::vector<Command> received_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
 };

@@ -56,15 +56,14 @@ void CommPort::setPortOpen(bool open)
     }
 }
 
+// One read of what the device holds now. Never a loop until the line is quiet: a device that
+// streams without pause would keep such a loop (and the exchange inside it) from ever ending.
 void CommPort::pump()
 {
     uint8_t buf[4096];
-    for (;;) {
-        const size_t n = device_->readAvailable(buf, sizeof buf);
-        if (n == 0) return;
-        const int room = kInBufferLimit - in_.size();
-        if (room > 0) in_.append(reinterpret_cast<const char*>(buf), std::min<int>(room, int(n)));
-    }
+    const size_t n = device_->readAvailable(buf, sizeof buf);
+    const int room = kInBufferLimit - in_.size();
+    if (n > 0 && room > 0) in_.append(reinterpret_cast<const char*>(buf), std::min<int>(room, int(n)));
 }
 
 int CommPort::InBufferCount()
@@ -79,7 +78,6 @@ void CommPort::setInBufferCount(int n)
     requireOpen();
     if (n != 0) return;
     device_->discardInput();
-    pump();  // whatever the device still held
     in_.clear();
 }
 
@@ -98,7 +96,8 @@ void CommPort::setOutBufferCount(int n)
 QByteArray CommPort::Input()
 {
     requireOpen();
-    pump();
+    // With a count set and that many bytes held, the line need not be asked again.
+    if (inputLen_ == 0 || in_.size() < inputLen_) pump();
     const int take = inputLen_ == 0 ? in_.size() : std::min(inputLen_, int(in_.size()));
     QByteArray out = in_.left(take);
     in_.remove(0, take);
@@ -125,12 +124,13 @@ bool CommPort::WaitForInput(int count, int64_t timeoutMs)
 {
     requireOpen();
     const int64_t deadline = clock_.ticks() + timeoutMs;
+    // Reads only when poll says there is something: no read that can only answer "nothing yet".
+    // The deadline is checked after every read, so a line that never falls quiet still ends it.
     for (;;) {
-        pump();
         if (in_.size() >= count) return true;
         const int64_t left = deadline - clock_.ticks();
-        if (left <= 0) return false;
-        device_->waitReadable(left);
+        if (device_->waitReadable(left > 0 ? left : 0)) pump();
+        if (left <= 0) return in_.size() >= count;
     }
 }
 

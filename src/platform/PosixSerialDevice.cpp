@@ -185,15 +185,21 @@ bool PosixSerialDevice::waitReadable(int64_t timeoutMs)
     }
 }
 
+// A flush takes the terminal's locks and its buffer work even when there is nothing to drop;
+// every exchange starts with both, so an empty queue is asked about first (a cheap count).
 void PosixSerialDevice::discardInput()
 {
     requireOpen();
+    int n = 0;
+    if (ioctl(fd_, FIONREAD, &n) == 0 && n == 0) return;
     tcflush(fd_, TCIFLUSH);
 }
 
 void PosixSerialDevice::discardOutput()
 {
     requireOpen();
+    int n = 0;
+    if (ioctl(fd_, TIOCOUTQ, &n) == 0 && n == 0) return;
     tcflush(fd_, TCOFLUSH);
 }
 

@@ -15,7 +15,14 @@ public:
     virtual ~SimPeer() = default;
     virtual void hostWrote(const std::vector<uint8_t>& bytes, SimLine& line) = 0;
     virtual void lineSettings(const PortSettings&) {}
+    // False when the device answers at any speed: a line that must ask the terminal for its
+    // settings then spares itself the call.
+    virtual bool followsLineSpeed() const { return true; }
     virtual void lineOpened(bool /*open*/) {}
+    // A device that talks on its own (a babbling fault): while streaming() holds, the line takes
+    // bytes from streamBytes() as fast as it carries them.
+    virtual bool streaming() const { return false; }
+    virtual void streamBytes(uint8_t* /*out*/, size_t /*n*/) {}
 };
 
 class SimLine {
@@ -23,8 +30,8 @@ public:
     virtual ~SimLine() = default;
     // Queue bytes for the host, due delayMs after now.
     virtual void send(const std::vector<uint8_t>& bytes, int64_t delayMs = 0) = 0;
-    // The device vanishes: every later operation on the host side fails.
-    virtual void hangUp() = 0;
+    // The device vanishes delayMs after now: every later operation on the host side fails.
+    virtual void hangUp(int64_t delayMs = 0) = 0;
     virtual int64_t now() = 0;
 };
 
@@ -45,13 +52,15 @@ public:
     QString path() const override { return path_; }
 
     void send(const std::vector<uint8_t>& bytes, int64_t delayMs = 0) override;
-    void hangUp() override { gone_ = true; }
+    void hangUp(int64_t delayMs = 0) override;
+    // The device is back on the same path: the next open succeeds.
+    void replug();
     int64_t now() override { return clock_.ticks(); }
 
     // Test knobs: refuse the next opens as "in use" or "no permission".
     void setBusy(bool busy) { busy_ = busy; }
     void setDenied(bool denied) { denied_ = denied; }
-    bool isGone() const { return gone_; }
+    bool isGone() const;
     PortSettings settings() const { return settings_; }
     const std::vector<uint8_t>& written() const { return written_; }
     void clearWritten() { written_.clear(); }
@@ -62,6 +71,10 @@ private:
         uint8_t byte;
     };
     void requireUsable(const char* what) const;
+    // Queues the bytes a streaming peer has sent since the last look, as a driver buffer holds
+    // them: what does not fit is lost, as in an overrun.
+    void takeStream();
+    int64_t nextStreamByteAt() const;
 
     Clock& clock_;
     SimPeer& peer_;
@@ -73,4 +86,7 @@ private:
     bool gone_ = false;
     bool busy_ = false;
     bool denied_ = false;
+    int64_t goneAt_ = -1;        // a hang-up due later
+    int64_t streamStart_ = -1;   // when the peer began streaming (-1: not streaming)
+    int64_t streamCount_ = 0;    // bytes due since then, taken or lost
 };

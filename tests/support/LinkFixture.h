@@ -3,27 +3,12 @@
 #include "platform/CommPort.h"
 #include "platform/ModuleState.h"
 #include "reader/link/ReaderLink.h"
+#include "support/MemorySink.h"
 #include "sim/core/ReaderSim.h"
 #include "support/RecordingUi.h"
 #include "support/SimPorts.h"
 
 #include <gtest/gtest.h>
-
-// The six console fields an exchange touches, kept in memory.
-struct MemorySink : ReaderMonitorSink {
-    bool keep = false;
-    QString monitor;
-    QString timeStr = QStringLiteral("?");
-    bool recording = false;
-    QString path;
-    bool keepRecord() override { return keep; }
-    QString monitorText() override { return monitor; }
-    void clearMonitor() override { monitor.clear(); }
-    void appendMonitor(const QString& t) override { monitor += t; }
-    void setTimeStr(const QString& t) override { timeStr = t; }
-    bool recordToFile() override { return recording; }
-    QString recordFilePath() override { return path; }
-};
 
 // The exchange on its own: a simulated reader on COM1 at 9600, PortReady set.
 class LinkFixture : public ::testing::Test {

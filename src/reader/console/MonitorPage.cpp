@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -148,6 +150,19 @@ void MonitorPage::onOpenshuomingFormLabel1Click()
     onCommandLineFrameMouseMove();
     ShuoMingForm form(window());
     ctx_.ui().runModal(form);
+}
+
+void MonitorPage::appendToMonitor(const QString& text)
+{
+    // Program output is no edit of the operator's to undo: kept in the undo history it would
+    // pile up with every exchange the monitor holds.
+    QTextDocument* doc = SDTDText->document();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor end(doc);
+    end.movePosition(QTextCursor::End);
+    end.insertText(text);
+    doc->setUndoRedoEnabled(true);
+    SDTDText->setTextCursor(end);
 }
 
 void MonitorPage::onClearSDTDTextClicked() { SDTDText->clear(); }

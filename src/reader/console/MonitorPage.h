@@ -26,6 +26,9 @@ public:
     QTextEdit* RichTextBox1;
     QLabel* MCLABEL110_27;
 
+    // Appends program output at the end of SDTDText, the caret after it.
+    void appendToMonitor(const QString& text);
+
     void onClearSDTDTextClicked();
     void onExuteCommandBtnClicked();
     void onOpenshuomingFormLabel1Click();

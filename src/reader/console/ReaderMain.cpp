@@ -339,10 +339,7 @@ void ReaderMain::clearMonitor() { monitorPage->SDTDText->clear(); }
 void ReaderMain::appendMonitor(const QString& text)
 {
     // The text box keeps plain line feeds; monitorText() gives the CR LF text back.
-    auto* m = monitorPage->SDTDText;
-    m->moveCursor(QTextCursor::End);
-    m->insertPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    m->moveCursor(QTextCursor::End);
+    monitorPage->appendToMonitor(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void ReaderMain::setTimeStr(const QString& text) { TIMESTR->setText(text); }
