@@ -1,5 +1,7 @@
 #include "reader/magnetic/TrackReply.h"
 
+#include "reader/contactless/ValueBlock.h"
+
 #include "platform/Widgets.h"
 
 #include <QLabel>
@@ -58,7 +60,7 @@ void treatTrack(MagTrackBoxes& b, int t, const uint8_t* body, int p, int e, bool
         setPointSize(box, 12);
         QString text;
         for (int i = p + 1; i <= e; ++i) text += QLatin1Char(char(body[i]));  // one character per byte
-        if (binary) text = trackBitText(text);
+        if (binary) text = ASCII_to_bin(text);
         setTrackBoxText(box, text);
         addOne(b.MCErrorNumS[size_t(3 * t)]);
         updateRate(b, t);
@@ -159,19 +161,6 @@ QString trackBoxText(const QPlainTextEdit* box)
 void setTrackBoxText(QPlainTextEdit* box, const QString& text)
 {
     box->setPlainText(QString(text).replace(kCrLf, QStringLiteral("\n")));
-}
-
-QString trackBitText(const QString& text)
-{
-    static const char* const bits[16] = {"0000", "0001", "0010", "0011", "0100", "0101", "0110", "0111",
-                                         "1000", "1001", "1010", "1011", "1100", "1101", "1110", "1111"};
-    QString out;
-    for (QChar c : text) {
-        const ushort u = c.unicode();
-        const int v = u >= '0' && u <= '9' ? u - '0' : u >= 'A' && u <= 'F' ? u - 'A' + 10 : -1;
-        if (v >= 0) out += QLatin1String(bits[v]);
-    }
-    return out;
 }
 
 QString generalNumberText(double value)

@@ -49,7 +49,5 @@ void ClearTrackCounters(MagTrackBoxes& boxes);
 QString trackBoxText(const QPlainTextEdit* box);
 void setTrackBoxText(QPlainTextEdit* box, const QString& text);
 
-// Four bit characters for each of "0"-"9" and "A"-"F"; every other character gives nothing.
-QString trackBitText(const QString& text);
 // A rate in the general number format: at most 15 significant digits, unrounded otherwise.
 QString generalNumberText(double value);

@@ -1,3 +1,4 @@
+#include "reader/contactless/ValueBlock.h"
 #include "reader/magnetic/TrackReply.h"
 
 #include <QLabel>
@@ -142,10 +143,10 @@ TEST_F(TrackReplyTest, ACounterThatIsNoNumberStopsTheParseWhereItIs)
 
 TEST(TrackBitText, HexDigitsOnlyUpperCase)
 {
-    EXPECT_EQ(trackBitText(QStringLiteral("a1")), "0001");
-    EXPECT_EQ(trackBitText(QStringLiteral("F0")), "11110000");
-    EXPECT_EQ(trackBitText(QStringLiteral("9 =G")), "1001");
-    EXPECT_EQ(trackBitText(QString()), "");
+    EXPECT_EQ(ASCII_to_bin(QStringLiteral("a1")), "0001");
+    EXPECT_EQ(ASCII_to_bin(QStringLiteral("F0")), "11110000");
+    EXPECT_EQ(ASCII_to_bin(QStringLiteral("9 =G")), "1001");
+    EXPECT_EQ(ASCII_to_bin(QString()), "");
     EXPECT_EQ(generalNumberText(1.0 / 3 * 10000 / 100), "33.3333333333333");
     EXPECT_EQ(generalNumberText(1e-5), "1E-05");
 }
