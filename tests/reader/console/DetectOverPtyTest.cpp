@@ -3,37 +3,25 @@
 #include "platform/PosixSerialDevice.h"
 #include "reader/console/ReaderMain.h"
 #include "reader/console/ShellSupport.h"
-#include "sim/core/PtyEndpoint.h"
 #include "sim/reader/ReaderProfiles.h"
+#include "support/PtyServer.h"
 #include "support/RecordingUi.h"
 
 #include <QTemporaryDir>
-#include <atomic>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <thread>
 
 // The port dialog and model detection through the real termios path, against the simulator
 // behind a pseudo-terminal served on its own thread.
 TEST(DetectOverPty, PortDialogAndDetectionOverATerminal)
 {
     auto reader = makeReaderSim(QStringLiteral("RIJ"));
-    PtyEndpoint pty(*reader);
-    std::atomic<bool> stop{false};
-    std::thread server([&] {
-        while (!stop) {
-            pollfd fd{pty.masterFd(), POLLIN, 0};
-            const int64_t due = pty.nextDueIn();
-            const int r = poll(&fd, 1, due >= 0 && due < 20 ? int(due) : 20);
-            pty.service(r > 0 && (fd.revents & POLLIN));
-        }
-    });
+    PtyServer server(*reader);
 
     PortReady = kFalse;
     RecordingUi ui;
     QTemporaryDir folder;
     ui.folder = folder.path();
-    const QString path = QString::fromStdString(pty.slavePath());
+    const QString path = server.path();
     {
         ReaderMain main(ui, SystemClock::instance(), [path](int n) -> std::unique_ptr<SerialDevice> {
             return n == 3 ? std::make_unique<PosixSerialDevice>(path) : nullptr;
@@ -48,6 +36,5 @@ TEST(DetectOverPty, PortDialogAndDetectionOverATerminal)
         EXPECT_FALSE(main.MSComm1.PortOpen());
     }
     PortReady = kFalse;
-    stop = true;
-    server.join();
+    server.stop();
 }

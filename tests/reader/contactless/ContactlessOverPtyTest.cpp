@@ -6,8 +6,8 @@
 #include "reader/contactless/MifarePage.h"
 #include "reader/contactless/RFVELUEOP.h"
 #include "reader/contactless/TypeABPage.h"
-#include "sim/core/PtyEndpoint.h"
 #include "sim/reader/ReaderProfiles.h"
+#include "support/PtyServer.h"
 #include "support/RecordingUi.h"
 
 #include <QComboBox>
@@ -17,33 +17,21 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <atomic>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <thread>
 
 // A newcomer's round of the contactless pages through the real termios path, against the
 // simulator behind a pseudo-terminal served on its own thread, as zan-devsim serves it.
 TEST(ContactlessOverPty, MifareAndTypeABRound)
 {
     auto reader = makeReaderSim(QStringLiteral("TOQ"));
-    PtyEndpoint pty(*reader);
-    std::atomic<bool> stop{false};
-    std::thread server([&] {
-        while (!stop) {
-            pollfd fd{pty.masterFd(), POLLIN, 0};
-            const int64_t due = pty.nextDueIn();
-            const int r = poll(&fd, 1, due >= 0 && due < 20 ? int(due) : 20);
-            pty.service(r > 0 && (fd.revents & POLLIN));
-        }
-    });
+    PtyServer server(*reader);
 
     PortReady = kFalse;
     RecordingUi ui;
     QTemporaryDir folder;
     ui.folder = folder.path();
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
-    const QString path = QString::fromStdString(pty.slavePath());
+    const QString path = server.path();
     {
         ReaderMain main(ui, SystemClock::instance(), [path](int n) -> std::unique_ptr<SerialDevice> {
             return n == 1 ? std::make_unique<PosixSerialDevice>(path) : nullptr;
@@ -101,6 +89,5 @@ TEST(ContactlessOverPty, MifareAndTypeABRound)
         main.onIRCLOSECOMClicked();
     }
     PortReady = kFalse;
-    stop = true;
-    server.join();
+    server.stop();
 }

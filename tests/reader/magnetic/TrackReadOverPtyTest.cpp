@@ -3,9 +3,9 @@
 #include "platform/PosixSerialDevice.h"
 #include "reader/console/ReaderMain.h"
 #include "reader/magnetic/MagCardPage.h"
-#include "sim/core/PtyEndpoint.h"
 #include "sim/reader/MagCardSim.h"
 #include "sim/reader/ReaderProfiles.h"
+#include "support/PtyServer.h"
 #include "support/RecordingUi.h"
 
 #include <QLabel>
@@ -13,10 +13,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <atomic>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <thread>
 
 // A single read and a buffer clear through the real termios path, against the simulator
 // behind a pseudo-terminal served on its own thread.
@@ -24,21 +21,12 @@ TEST(TrackReadOverPty, ReadAndClearOverATerminal)
 {
     auto reader = makeReaderSim(QStringLiteral("MYZ"));
     reader->state<MagCardState>().swipe("A1", "6222=25", "99");
-    PtyEndpoint pty(*reader);
-    std::atomic<bool> stop{false};
-    std::thread server([&] {
-        while (!stop) {
-            pollfd fd{pty.masterFd(), POLLIN, 0};
-            const int64_t due = pty.nextDueIn();
-            const int r = poll(&fd, 1, due >= 0 && due < 20 ? int(due) : 20);
-            pty.service(r > 0 && (fd.revents & POLLIN));
-        }
-    });
+    PtyServer server(*reader);
 
     RecordingUi ui;
     QTemporaryDir folder;
     ui.folder = folder.path();
-    const QString path = QString::fromStdString(pty.slavePath());
+    const QString path = server.path();
     {
         ReaderMain main(ui, SystemClock::instance(), [path](int n) -> std::unique_ptr<SerialDevice> {
             return n == 1 ? std::make_unique<PosixSerialDevice>(path) : nullptr;
@@ -65,6 +53,5 @@ TEST(TrackReadOverPty, ReadAndClearOverATerminal)
         main.onIRCLOSECOMClicked();
     }
     PortReady = kFalse;
-    stop = true;
-    server.join();
+    server.stop();
 }
