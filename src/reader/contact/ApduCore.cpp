@@ -51,6 +51,25 @@ ApduTextCheck checkApduText(const QString& text, int maxBytes)
     return ApduTextCheck::Ok;
 }
 
+bool acceptApduText(Ui& ui, const QString& text, int maxBytes, QLineEdit* backBox)
+{
+    const ApduTextCheck check = checkApduText(text, maxBytes);
+    if (check == ApduTextCheck::Empty) {
+        ui.msgBox(QStringLiteral("请先输入命令串再单击 '发送'"), MsgIcon::Warning, QStringLiteral("警告"));
+        return false;
+    }
+    backBox->clear();
+    if (check == ApduTextCheck::Odd) {
+        ui.msgBox(QStringLiteral("错误：请检查命令串是否正确"), MsgIcon::Warning, QStringLiteral("警告"));
+        return false;
+    }
+    if (check == ApduTextCheck::TooLong) {
+        ShowDataError(ui);
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 
@@ -157,20 +176,7 @@ void ApduCore::sendApdu()
     if (!portReady()) return;
     Ui& ui = ctx_.ui();
     const QString text = cmdBox_->currentText();
-    const ApduTextCheck check = checkApduText(text, maxApduBytes(profile_));
-    if (check == ApduTextCheck::Empty) {
-        ui.msgBox(QStringLiteral("请先输入命令串再单击 '发送'"), MsgIcon::Warning, QStringLiteral("警告"));
-        return;
-    }
-    backBox_->clear();
-    if (check == ApduTextCheck::Odd) {
-        ui.msgBox(QStringLiteral("错误：请检查命令串是否正确"), MsgIcon::Warning, QStringLiteral("警告"));
-        return;
-    }
-    if (check == ApduTextCheck::TooLong) {
-        ShowDataError(ui);
-        return;
-    }
+    if (!acceptApduText(ui, text, maxApduBytes(profile_), backBox_)) return;
     const uint8_t operation = apduOperation(tflag_);
     std::optional<uint8_t> slotByte;
     if (profile_.slotted) {

@@ -47,6 +47,9 @@ int maxApduBytes(const CardProfile& profile);
 
 enum class ApduTextCheck { Ok, Empty, Odd, TooLong };
 ApduTextCheck checkApduText(const QString& text, int maxBytes);
+// The send buttons' checks of the command text, each refusal with its box; the reply box is
+// emptied once the text is not empty. True when the text may go on to be sent.
+bool acceptApduText(Ui& ui, const QString& text, int maxBytes, QLineEdit* backBox);
 // Two hexadecimal digits per byte; nothing when a pair is not hexadecimal or the length is odd.
 std::optional<std::vector<uint8_t>> apduBytes(const QString& text);
 // Operation byte of the APDU from the protocol of the last reset: 0x31 for T=0, 0x32 for T=1.

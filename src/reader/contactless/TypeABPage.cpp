@@ -135,18 +135,9 @@ void TypeABPage::onSendCmdClicked()
 {
     Ui& ui = ctx_.ui();
     const QString text = CmdText->currentText();
-    const ApduTextCheck check = checkApduText(text, maxApduBytes(typeABProfile()));
-    if (check == ApduTextCheck::Empty) {
-        ui.msgBox(QStringLiteral("请先输入命令串再单击 '发送'"), MsgIcon::Warning, QStringLiteral("警告"));
-        return;
-    }
-    BackText->clear();
-    if (check == ApduTextCheck::Odd) {
-        ui.msgBox(QStringLiteral("错误：请检查命令串是否正确"), MsgIcon::Warning, QStringLiteral("警告"));
-        return;
-    }
+    if (!acceptApduText(ui, text, maxApduBytes(typeABProfile()), BackText)) return;
     const std::optional<std::vector<uint8_t>> apdu = apduBytes(text);
-    if (check == ApduTextCheck::TooLong || !apdu) {
+    if (!apdu) {
         ShowDataError(ui);
         return;
     }
