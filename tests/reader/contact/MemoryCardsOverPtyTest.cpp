@@ -7,20 +7,17 @@
 #include "reader/contact/ContactCardPage.h"
 #include "reader/contact/ICGrid.h"
 #include "reader/link/HexByteCell.h"
-#include "sim/core/PtyEndpoint.h"
 #include "sim/reader/MemoryCardSim.h"
 #include "sim/reader/ReaderProfiles.h"
+#include "support/PtyServer.h"
 #include "support/RecordingUi.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <atomic>
 #include <memory>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <thread>
 
 namespace {
 
@@ -31,18 +28,10 @@ protected:
     void SetUp() override
     {
         reader = makeReaderSim(QStringLiteral("TOQ"));
-        pty = std::make_unique<PtyEndpoint>(*reader);
-        server = std::thread([this] {
-            while (!stop) {
-                pollfd fd{pty->masterFd(), POLLIN, 0};
-                const int64_t due = pty->nextDueIn();
-                const int r = poll(&fd, 1, due >= 0 && due < 20 ? int(due) : 20);
-                pty->service(r > 0 && (fd.revents & POLLIN));
-            }
-        });
+        server = std::make_unique<PtyServer>(*reader);
         PortReady = kFalse;
         ui.folder = folder.path();
-        const QString path = QString::fromStdString(pty->slavePath());
+        const QString path = server->path();
         main = std::make_unique<ReaderMain>(ui, SystemClock::instance(), [path](int n) -> std::unique_ptr<SerialDevice> {
             return n == 3 ? std::make_unique<PosixSerialDevice>(path) : nullptr;
         });
@@ -55,8 +44,7 @@ protected:
     {
         main->onIRCLOSECOMClicked();
         main.reset();
-        stop = true;
-        server.join();
+        server.reset();
         PortReady = kFalse;
     }
     std::vector<QString> boxTexts() const
@@ -67,9 +55,7 @@ protected:
     }
 
     std::unique_ptr<ReaderSim> reader;
-    std::unique_ptr<PtyEndpoint> pty;
-    std::atomic<bool> stop{false};
-    std::thread server;
+    std::unique_ptr<PtyServer> server;
     RecordingUi ui;
     QTemporaryDir folder;
     std::unique_ptr<ReaderMain> main;
@@ -130,7 +116,9 @@ TEST_F(MemoryCardsOverPty, At45PageWriteAndReadBack)
     page.AT45D041Sub3->click();
     EXPECT_EQ(boxTexts(), (std::vector<QString>{QStringLiteral("读数据成功"), QStringLiteral("写数据成功"), QStringLiteral("读数据成功")}));
     EXPECT_EQ(grid.ICText[7]->text(), QStringLiteral("5E"));
-    EXPECT_EQ(reader->state<At45State>().page(0x7FF)[263], 0x5E);
+    uint8_t stored = 0;
+    server->onServer([&] { stored = reader->state<At45State>().page(0x7FF)[263]; });
+    EXPECT_EQ(stored, 0x5E);
 }
 
 }  // namespace
