@@ -201,8 +201,9 @@ INSTANTIATE_TEST_SUITE_P(Readers, MagUploadBabble,
 struct UnplugCase {
     const char* stage;
     const char* model;
-    int stepsBefore;  // steps of the cycle that run as usual before the exchange the fault hits
+    int stepsBefore;  // steps of the cycle that run as usual first (-1: the fault meets the start)
     ReaderSim::Fault fault;
+    int passing = 0;  // exchanges that go as usual before the one the fault hits
 };
 
 void PrintTo(const UnplugCase& c, std::ostream* os) { *os << c.model << ' ' << c.stage; }
@@ -220,6 +221,11 @@ protected:
         EXPECT_EQ(PortReady, kTrue);
         EXPECT_EQ(main->model(), QStringLiteral("ZAN-") + model);
     }
+    void injectFault()
+    {
+        for (int i = 0; i < GetParam().passing; ++i) sim->injectNext({FK::Delay, 0});
+        sim->injectNext(GetParam().fault);
+    }
 };
 
 TEST_P(MagUnplug, PolledTestStopsWithTheLinkBoxAndRunsAgainAfterTheReplug)
@@ -227,11 +233,10 @@ TEST_P(MagUnplug, PolledTestStopsWithTheLinkBoxAndRunsAgainAfterTheReplug)
     const UnplugCase& c = GetParam();
     begin(QLatin1String(c.model), QStringLiteral("3"));
     sim->state<MagFeedState>().feedAfterPolls = 0;
+    if (c.stepsBefore < 0) injectFault();
     page().RCommand->click();
-    ASSERT_EQ(armed(), std::vector<QString>{"Timera"});
     for (int i = 0; i < c.stepsBefore; ++i) ASSERT_TRUE(fire());
-    sim->injectNext(c.fault);
-    ui.clear();
+    if (c.stepsBefore >= 0) injectFault();
     while (!armed().empty() && ui.boxes.empty()) fire();
 
     EXPECT_EQ(ui.onlyBoxText(), commErrorText());
@@ -245,6 +250,9 @@ TEST_P(MagUnplug, PolledTestStopsWithTheLinkBoxAndRunsAgainAfterTheReplug)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, MagUnplug, ::testing::Values(
+    UnplugCase{"entry mode before the ACK", "RIJ", -1, {FK::HangUpBeforeAck}},
+    UnplugCase{"entry mode after the ACK", "TOQ", -1, {FK::HangUpAfterAck}},
+    UnplugCase{"stop position mid-reply", "TOQ", -1, {FK::HangUpMidReply, 100}, 1},
     UnplugCase{"poll before the ACK", "TOQ", 0, {FK::HangUpBeforeAck}},
     UnplugCase{"poll after the ACK", "PUX", 0, {FK::HangUpAfterAck}},
     UnplugCase{"poll mid-reply", "RIJ", 0, {FK::HangUpMidReply, 100}},
@@ -261,11 +269,19 @@ class MagUploadUnplug : public MagUnplug {};
 
 TEST_P(MagUploadUnplug, UploadTestStopsWithTheLinkBoxAndRunsAgainAfterTheReplug)
 {
-    begin(QStringLiteral("MYZ"));
-    if (GetParam().stepsBefore == 0) sim->injectNext(GetParam().fault);  // the start's switch-on meets it
+    begin(QStringLiteral("MYZ"), QStringLiteral("1"));
+    if (GetParam().stepsBefore < 0) injectFault();  // the start's switch-on meets it
     page().RCommand->click();
     switch (GetParam().stepsBefore) {
-    case 0:
+    case -1:
+        break;
+    case 0:  // the stop at the target: its switch-off meets it
+        ASSERT_TRUE(startUpload(*sim, line()));
+        fire();
+        fire();
+        ASSERT_EQ(test().ReadNumLabel->text(), "1");
+        injectFault();
+        fire();
         break;
     case 1:  // waiting for the reader's announcement
         ASSERT_EQ(armed(), std::vector<QString>{"TimerMYZa"});
@@ -283,7 +299,7 @@ TEST_P(MagUploadUnplug, UploadTestStopsWithTheLinkBoxAndRunsAgainAfterTheReplug)
     }
     }
     EXPECT_EQ(ui.onlyBoxText(), commErrorText());
-    EXPECT_EQ(test().ReadNumLabel->text(), "0");
+    EXPECT_EQ(test().ReadNumLabel->text(), GetParam().stepsBefore == 0 ? "1" : "0");
     EXPECT_TRUE(steps().endsWith(QLatin1String("\r\n")));
     expectIdle();
     EXPECT_TRUE(page().MreadOption1->isEnabled());
@@ -294,7 +310,8 @@ TEST_P(MagUploadUnplug, UploadTestStopsWithTheLinkBoxAndRunsAgainAfterTheReplug)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, MagUploadUnplug, ::testing::Values(
-    UnplugCase{"switch-on before the ACK", "MYZ", 0, {FK::HangUpBeforeAck}},
-    UnplugCase{"switch-on after the ACK", "MYZ", 0, {FK::HangUpAfterAck}},
+    UnplugCase{"switch-on before the ACK", "MYZ", -1, {FK::HangUpBeforeAck}},
+    UnplugCase{"switch-on after the ACK", "MYZ", -1, {FK::HangUpAfterAck}},
+    UnplugCase{"switch-off at the target, mid-reply", "MYZ", 0, {FK::HangUpMidReply, 50}},
     UnplugCase{"waiting for the upload", "MYZ", 1, {FK::Silence}},
     UnplugCase{"upload mid-frame", "MYZ", 2, {FK::HangUpMidReply, 100}}));
