@@ -127,6 +127,7 @@ TEST_P(MagBabble, PolledStepsEndInTimeAndTheTestWorksOnceTheReaderBehaves)
         ui.clear();
         const bool poll = test().Timera->Enabled();
         fire();
+        EXPECT_TRUE(ui.boxes.empty() || armed().empty()) << ui.boxes.back().text.toStdString();
         if (!poll) continue;
         ++polls;
         // Still polling: noise is a silent reader (or, now and then, a status that passed its
@@ -143,6 +144,27 @@ TEST_P(MagBabble, PolledStepsEndInTimeAndTheTestWorksOnceTheReaderBehaves)
     sim->clearFaults();
     if (test().MagTestRunning == kTrue) page().RsCommand->click();
     expectIdle();
+    expectNewTestRuns();
+}
+
+TEST_P(MagBabble, ReadStepsMeetingNoiseStopTheTestWithoutABox)
+{
+    begin(QLatin1String(GetParam().model));
+    main->MSComm1.setSettings(QLatin1String(GetParam().settings));
+    page().RCommand->click();
+    insertCard(*sim);
+    fire();
+    ASSERT_EQ(armed(), std::vector<QString>{"TimerPUXa"});
+    // The read command gets noise for its ACK, or (acknowledged) its reply step gets noise for
+    // the tracks: either way two empty lines, no count and the stop.
+    babble(GetParam().ack);
+    EXPECT_LE(runUntilIdle(2), 2);
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text.toStdString();
+    EXPECT_TRUE(steps().endsWith(QLatin1String("\r\n\r\n")));
+    EXPECT_EQ(test().ReadNumLabel->text(), "0");
+    expectIdle();
+
+    sim->clearFaults();
     expectNewTestRuns();
 }
 
