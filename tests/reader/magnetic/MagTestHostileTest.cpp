@@ -141,8 +141,15 @@ TEST_P(MagBabble, PolledStepsEndInTimeAndTheTestWorksOnceTheReaderBehaves)
     expectBoundedInput();
     EXPECT_EQ(test().ReadNumLabel->text(), "0");
 
+    // A test still polling goes on by itself once the reader behaves.
     sim->clearFaults();
-    if (test().MagTestRunning == kTrue) page().RsCommand->click();
+    if (test().MagTestRunning == kTrue) {
+        ui.clear();
+        sim->state<MagFeedState>().feedAfterPolls = 0;
+        runUntilIdle(50);
+        EXPECT_EQ(test().ReadNumLabel->text(), "2");
+        EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text.toStdString();
+    }
     expectIdle();
     expectNewTestRuns();
 }
