@@ -54,6 +54,8 @@ void MagTest::TimeraTimer()
     const QString pending = lines.join(QStringLiteral("\r\n"));
 
     if (r.vanished) {
+        // The failure path's two empty lines, then the stop: no poll can reach a vanished port.
+        log(QStringLiteral("\r\n"));
         onRsCommandClicked();
         ShowCommError(ctx_.ui());
         return;

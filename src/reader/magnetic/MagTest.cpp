@@ -208,7 +208,16 @@ bool MagTest::receiveTracks(int headerS, bool showNegative)
     }
     port.setInputLen(0);
     log(QStringLiteral("\r\n"));
-    stopIfRunning();
-    if (vanished) ShowCommError(ctx_.ui());
+    if (vanished) stopVanished();
+    else stopIfRunning();
     return false;
+}
+
+void MagTest::stopVanished()
+{
+    // A switch-off cannot reach a reader that is gone; the port dialog's model detection
+    // switches uploading off once the reader is back.
+    MagCmdOk = kFalse;
+    stopIfRunning();
+    ShowCommError(ctx_.ui());
 }

@@ -71,6 +71,8 @@ private:
     // The failure ending of a set-up command: its box, two empty lines, the stop.
     void setupFailed(const MagExchangeResult& r);
     void stopIfRunning();
+    // The port has vanished under a step: the stop without the switch-off, then the link's box.
+    void stopVanished();
     // The choices a ZAN-MYZ switch-on sends, fixed for the whole run.
     std::vector<QWidget*> uploadChoices() const;
 

@@ -47,8 +47,7 @@ void MagTest::TimerMYZaTimer()
             if (!TimerMYZb->Enabled()) TimerMYZa->setEnabled(true);
             return;
         }
-        onRsCommandClicked();
-        ShowCommError(ctx_.ui());
+        stopVanished();
     }
 }
 

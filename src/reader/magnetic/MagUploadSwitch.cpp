@@ -40,7 +40,7 @@ void MagCardPage::runUploadSwitch(bool allowUpload)
     steps.emptyLineAfterReply = false;
     const MagExchangeResult r = MagTestExchange(ctx_.port(), clock, log, frame, steps, MagWaitDeadline);
 
-    if (isCommFailure(r.outcome)) {
+    if (isCommFailure(r.outcome) || r.vanished) {
         box = Box::Comm;
     } else if (r.outcome == MagOutcome::RuntimeError) {
         box = Box::Data;

@@ -7,9 +7,9 @@
 #include "reader/commands/PopOptionFormTOQ.h"
 #include "reader/link/ReaderBoxes.h"
 #include "sim/reader/ReaderProfiles.h"
+#include "support/PortPath.h"
 #include "support/PtyServer.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,15 +61,6 @@ TEST_P(UnplugMidTest, TheTestStopsWithTheLinkBoxAndThePortDialogOpensTheDeviceAg
 INSTANTIATE_TEST_SUITE_P(Stages, UnplugMidTest,
                          ::testing::Values(ReaderSim::Fault{FK::HangUpBeforeAck}, ReaderSim::Fault{FK::HangUpAfterAck},
                                            ReaderSim::Fault{FK::HangUpMidReply, 100}));
-
-// Points link at target through a fresh name and a rename, so the path is never missing.
-void repoint(const QString& link, const QString& target)
-{
-    const QString fresh = link + QStringLiteral(".new");
-    QFile::remove(fresh);
-    ASSERT_TRUE(QFile::link(target, fresh));
-    ASSERT_EQ(::rename(fresh.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
-}
 
 TEST(UnplugOverPty, VanishedAdapterGivesTheLinkBoxAndReplugOpensAgain)
 {

@@ -1,6 +1,8 @@
+#include "../console/ShellSupport.h"
 #include "platform/Clock.h"
 #include "platform/ModuleState.h"
 #include "platform/PosixSerialDevice.h"
+#include "reader/link/ReaderBoxes.h"
 #include "reader/console/ReaderMain.h"
 #include "reader/magnetic/MagCardPage.h"
 #include "reader/magnetic/MagTest.h"
@@ -8,8 +10,10 @@
 #include "sim/core/PtyEndpoint.h"
 #include "sim/reader/MagCardSim.h"
 #include "sim/reader/MagTestSim.h"
+#include "sim/reader/MagUploadSim.h"
 #include "sim/reader/MoveCommandsSim.h"
 #include "sim/reader/ReaderProfiles.h"
+#include "support/PortPath.h"
 #include "support/PtyServer.h"
 #include "support/RecordingUi.h"
 
@@ -17,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -96,4 +101,75 @@ TEST(MagTestOverPty, UploadOverATerminal)
     EXPECT_TRUE(test.TimerMYZa->Enabled());
     EXPECT_TRUE(console.ui.boxes.empty());
     test.MagTestRunning = kFalse;
+}
+
+// The adapter goes while a ZAN-MYZ test waits for a card, over the real termios path: the link's
+// box, the test stopped; back on a new terminal behind the same COM1 path, the port dialog opens
+// it (its detection switches uploading off) and a new test runs to its target.
+TEST(MagTestOverPty, UnplugWhileWaitingForAnUploadThenReplug)
+{
+    QTemporaryDir dir;
+    const QString com1 = dir.filePath(QStringLiteral("ttyUSB0"));
+    auto sim = makeReaderSim(QStringLiteral("MYZ"));
+    auto server = std::make_unique<PtyServer>(*sim);
+    repoint(com1, server->path());
+    qputenv("COM1", com1.toLocal8Bit());
+    struct Unset {
+        ~Unset()
+        {
+            qunsetenv("COM1");
+            PortReady = kFalse;
+        }
+    } unset;
+    PortReady = kFalse;
+    RecordingUi ui;
+    ui.folder = dir.path();
+    ReaderMain main(ui, SystemClock::instance(), posixDeviceFactory());
+    ui.dialogSteps.push_back(portDialogOk());
+    main.onIROpencomClicked();
+    ASSERT_EQ(main.model(), QStringLiteral("ZAN-MYZ"));
+    MagCardPage& page = *main.magPage;
+    MagTest& test = *page.test;
+    page.LianXuText->setText(QStringLiteral("1"));
+    page.RCommand->click();
+    ASSERT_TRUE(test.TimerMYZa->Enabled());
+    test.TimerMYZaTimer();  // no card yet
+
+    server.reset();
+    ui.clear();
+    test.TimerMYZaTimer();
+    EXPECT_EQ(ui.onlyBoxText(), commErrorText());
+    EXPECT_EQ(test.MagTestRunning, kFalse);
+    EXPECT_FALSE(test.TimerMYZa->Enabled() || test.TimerMYZb->Enabled());
+    EXPECT_TRUE(page.RCommand->isEnabled());
+    EXPECT_TRUE(page.MreadOption1->isEnabled());
+
+    auto back = makeReaderSim(QStringLiteral("MYZ"));
+    back->state<MagCardState>().swipe("12", "34", "5");
+    std::atomic<bool> uploadWanted{false};
+    server = std::make_unique<PtyServer>(*back, [&](SimLine& line) {
+        if (uploadWanted.exchange(false)) startUpload(*back, line);
+    });
+    repoint(com1, server->path());
+    ui.clear();
+    ui.dialogSteps.push_back(portDialogOk());
+    main.onIROpencomClicked();
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text.toStdString();
+    ASSERT_EQ(main.model(), QStringLiteral("ZAN-MYZ"));
+    server->onServer([&] { EXPECT_FALSE(back->state<MagUploadState>().uploadAllowed); });
+
+    page.RCommand->click();
+    ASSERT_TRUE(test.TimerMYZa->Enabled());
+    uploadWanted = true;
+    ASSERT_TRUE(main.MSComm1.WaitForInput(1, 2000));
+    test.TimerMYZaTimer();
+    ASSERT_TRUE(test.TimerMYZb->Enabled());
+    test.TimerMYZbTimer();
+    EXPECT_EQ(test.ReadNumLabel->text(), "1");
+    test.TimerMYZaTimer();  // the target: the stop switches uploading off
+    EXPECT_EQ(test.MagTestRunning, kFalse);
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text.toStdString();
+    server->onServer([&] { EXPECT_FALSE(back->state<MagUploadState>().uploadAllowed); });
+    main.onIRCLOSECOMClicked();
+    server.reset();  // before the simulator it serves
 }
