@@ -8,9 +8,15 @@
 // The row picks the link and the command from kRows; once its exchange ends, the next byte (if
 // any) picks the next row on the same line, up to kMaxExchanges. Switches: bit 0 keeps the
 // monitor's record, bits 1-2 the ZAN-GWO/LYF address, bits 3-7 the issue bookkeeping the
-// poll's decode starts from.
+// poll's decode starts from. A first byte of 0xC0 or more drives the console's two pages
+// instead (see runPages).
 #include "FuzzInput.h"
 
+#include "dispenser/console/DispenserMonitorPage.h"
+#include "dispenser/console/DispenserPortDialog.h"
+#include "dispenser/console/Fakamain.h"
+#include "dispenser/console/GwoPage.h"
+#include "dispenser/console/HuvPage.h"
 #include "dispenser/link/DispenserContext.h"
 #include "dispenser/link/DispenserLine.h"
 #include "dispenser/link/GwoLink.h"
@@ -19,16 +25,29 @@
 #include "dispenser/link/HuvStatus.h"
 #include "platform/Clock.h"
 #include "platform/CommPort.h"
+#include "platform/ModuleState.h"
 #include "sim/dispenser/GwoSim.h"
 #include "sim/dispenser/HuvSim.h"
 #include "support/RecordingUi.h"
 #include "support/SimPorts.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <sanitizer/lsan_interface.h>
 
 namespace {
 
@@ -280,13 +299,193 @@ void runInput(FuzzInput& in, uint8_t firstRow, SimPeer& devicePeer)
     }
 }
 
+// ---- the pages ---------------------------------------------------------------------------
+
+// A page mode input (first byte 0xC0 or more) drives a whole dispenser console instead: both
+// pages open on the scripted device (ZAN-HUV/JEX on COM1, ZAN-GWO/LYF on COM2), then steps of
+// [action][option] press a button or fire a running timer from kActions, each step's
+// exchanges answered by the chunks that follow it. The option's low bits choose what a step
+// sets first (a list entry, a radio button); its high nibble lets that many quarter seconds
+// pass before the step.
+constexpr int kMaxSteps = 40;
+
+void click(QPushButton* b)
+{
+    if (b->isEnabled()) b->click();
+}
+
+template <class Page>
+void tick(Page* page, QTimer* timer, void (Page::*handler)())
+{
+    // Only a running timer fires, as the event loop would have it.
+    if (timer->isActive()) (page->*handler)();
+}
+
+void choose(QComboBox* box, uint8_t option)
+{
+    if (box->count() > 0) box->setCurrentIndex(option % box->count());
+}
+
+struct Action {
+    const char* name;
+    std::function<void(Fakamain&, uint8_t option)> run;
+};
+
+using H = HuvPage;
+using G = GwoPage;
+const std::vector<Action> kActions{
+    {"APHUV", [](Fakamain& m, uint8_t) { click(m.huvPage->APHUV); }},
+    {"RFHUV", [](Fakamain& m, uint8_t) { click(m.huvPage->RFHUV); }},
+    {"FakaHUV", [](Fakamain& m, uint8_t) { click(m.huvPage->FakaHUV); }},
+    {"ShoukaHUV", [](Fakamain& m, uint8_t) { click(m.huvPage->ShoukaHUV); }},
+    {"FCHUV", [](Fakamain& m, uint8_t o) { choose(m.huvPage->ZANHUVFcAdd, o); click(m.huvPage->FCHUV); }},
+    {"OutAutoHUV", [](Fakamain& m, uint8_t) { click(m.huvPage->OutAutoHUV); }},
+    {"RSHUV", [](Fakamain& m, uint8_t) { click(m.huvPage->RSHUV); }},
+    {"CSHUV", [](Fakamain& m, uint8_t o) { choose(m.huvPage->cmbBautHUV, o); click(m.huvPage->CSHUV); }},
+    {"SIHUV", [](Fakamain& m, uint8_t) { click(m.huvPage->SIHUV); }},
+    {"INHUV", [](Fakamain& m, uint8_t) { click(m.huvPage->INHUV); }},
+    {"AutofakaHUV",
+     [](Fakamain& m, uint8_t o) {
+         m.huvPage->CheckHUV1->setChecked(true);
+         m.huvPage->TextHUV1->setText(QString::number(1 + (o & 3)));
+         m.huvPage->OptionHUV2[size_t((o >> 2) & 1)]->setChecked(true);
+         click(m.huvPage->AutofakaHUV);
+     }},
+    {"AutostopHUV", [](Fakamain& m, uint8_t) { click(m.huvPage->AutostopHUV); }},
+    {"TimerHUV", [](Fakamain& m, uint8_t) { tick(m.huvPage, m.huvPage->TimerHUV, &H::onTimerHUVTick); }},
+    {"fakatimeHUV1", [](Fakamain& m, uint8_t) { tick(m.huvPage, m.huvPage->fakatimeHUV1, &H::onfakatimeHUV1Tick); }},
+    {"fakatimeHUV2", [](Fakamain& m, uint8_t) { tick(m.huvPage, m.huvPage->fakatimeHUV2, &H::onfakatimeHUV2Tick); }},
+    {"shoukatimeHUV", [](Fakamain& m, uint8_t) { tick(m.huvPage, m.huvPage->shoukatimeHUV, &H::onshoukatimeHUVTick); }},
+    {"ComSetHUV", [](Fakamain& m, uint8_t) { click(m.huvPage->ComSetHUV); }},
+    {"CloseComHUV", [](Fakamain& m, uint8_t) { click(m.huvPage->CloseComHUV); }},
+    {"FakaGWO", [](Fakamain& m, uint8_t) { click(m.gwoPage->FakaGWO); }},
+    {"APGWO", [](Fakamain& m, uint8_t) { click(m.gwoPage->APGWO); }},
+    {"RSGWO", [](Fakamain& m, uint8_t) { click(m.gwoPage->RSGWO); }},
+    {"IPGWO", [](Fakamain& m, uint8_t) { click(m.gwoPage->IPGWO); }},
+    {"IEGWO", [](Fakamain& m, uint8_t) { click(m.gwoPage->IEGWO); }},
+    {"CSGWO", [](Fakamain& m, uint8_t o) { choose(m.gwoPage->cmbBautGWO, o); click(m.gwoPage->CSGWO); }},
+    {"AutoFakaGWO",
+     [](Fakamain& m, uint8_t o) {
+         m.gwoPage->CheckGWO1->setChecked(true);
+         m.gwoPage->AutonumberGWO->setText(QString::number(1 + (o & 3)));
+         click(m.gwoPage->AutoFakaGWO);
+     }},
+    {"AutoStopGWO", [](Fakamain& m, uint8_t) { click(m.gwoPage->AutoStopGWO); }},
+    {"TimerGWO", [](Fakamain& m, uint8_t) { tick(m.gwoPage, m.gwoPage->TimerGWO, &G::onTimerGWOTick); }},
+    {"FakaTimeGWO", [](Fakamain& m, uint8_t) { tick(m.gwoPage, m.gwoPage->FakaTimeGWO, &G::onFakaTimeGWOTick); }},
+    {"cmbAddressGWO", [](Fakamain& m, uint8_t o) { choose(m.gwoPage->cmbAddressGWO, o); }},
+    {"ComSetGWO", [](Fakamain& m, uint8_t) { click(m.gwoPage->ComSetGWO); }},
+    {"CloseComGWO", [](Fakamain& m, uint8_t) { click(m.gwoPage->CloseComGWOButton); }},
+};
+
+// What an operator does in a dialog a step opens: the port dialogs get their page's port and
+// OK, the others the option's radio button and their first button.
+RecordingUi::DialogStep operatorStep(uint8_t option)
+{
+    return [option](QDialog& d) {
+        if (auto* p = dynamic_cast<DispenserPortDialog*>(&d)) {
+            p->PortCombo->setCurrentText(d.objectName() == QLatin1String("ComPortSetHUV") ? QStringLiteral("COM1")
+                                                                                           : QStringLiteral("COM2"));
+        } else if (const auto radios = d.findChildren<QRadioButton*>(); !radios.isEmpty()) {
+            radios[option % radios.size()]->click();
+        }
+        if (auto* ok = d.findChild<QPushButton*>(QStringLiteral("Command1")); ok && ok->isEnabled()) ok->click();
+        return int(QDialog::Rejected);
+    };
+}
+
+int64_t pendingInput(CommPort& port)
+{
+    try {
+        return port.PortOpen() ? port.InBufferCount() : 0;
+    } catch (const CommError&) {
+        return 0;
+    }
+}
+
+// The page's promises after every step.
+void checkPages(Fakamain& m)
+{
+    FUZZ_CHECK(pendingInput(m.huvPage->MSCommHUV) <= kInputBound);
+    FUZZ_CHECK(pendingInput(m.gwoPage->MSCommGWO) <= kInputBound);
+    for (int n = 5; n <= 12; ++n) FUZZ_CHECK(m.huvPage->counter(n) >= 0);
+    const GwoBook& b = m.gwoPage->book;
+    FUZZ_CHECK(b.commands >= 0 && b.successes >= 0 && b.errors >= 0 && b.AutoCountGWO >= 0);
+    FUZZ_CHECK(m.gwoPage->counters[0]->text() == QString::number(b.commands));
+    FUZZ_CHECK(m.gwoPage->counters[1]->text() == QString::number(b.successes));
+    FUZZ_CHECK(m.gwoPage->counters[2]->text() == QString::number(b.errors));
+}
+
+// Runs the steps (from the input, or the given ones with stepDone told after each) on a
+// console whose two pages answer through peerHuv and peerGwo. Input: [switches] (bit 0 ticks
+// "保留记录"), then [action][option] and the chunks of that step's answers, step by step.
+void runPages(FuzzInput& in, SimPeer& peerHuv, SimPeer& peerGwo, const std::vector<uint8_t>* steps = nullptr,
+              const std::function<void(size_t)>& stepDone = {})
+{
+    static QTemporaryDir folder;
+    const uint8_t switches = in.byte();
+    ManualClock clock;
+    RecordingUi ui;
+    ui.folder = folder.path();
+    SimPorts ports(clock);
+    ports.attach(1, peerHuv);
+    ports.attach(2, peerGwo);
+    PortReady = kFalse;
+    {
+        Fakamain main(ui, clock, ports.factory());
+        main.endProgram = [] {};
+        main.monitorPage->Check1->setChecked(switches & 1);  // "保留记录"
+        HuvPage& huvPage = *main.huvPage;
+        GwoPage& gwoPage = *main.gwoPage;
+        huvPage.MSCommHUV.setCommPort(1);
+        huvPage.MSCommHUV.setPortOpen(true);
+        huvPage.portSet();
+        huvPage.CommIdleHUV = true;
+        gwoPage.MSCommGWO.setCommPort(2);
+        gwoPage.MSCommGWO.setPortOpen(true);
+        gwoPage.portSetUp();
+        for (size_t i = 0; i < size_t(kMaxSteps); ++i) {
+            uint8_t a = 0, option = 0;
+            if (steps) {
+                if (2 * i + 1 >= steps->size()) break;
+                a = (*steps)[2 * i];
+                option = (*steps)[2 * i + 1];
+            } else {
+                if (in.empty()) break;
+                a = in.byte();
+                option = in.byte();
+            }
+            const Action& action = kActions[a % kActions.size()];
+            clock.advance(int64_t(option >> 4) * 250);
+            ui.clear();
+            ui.dialogSteps.clear();
+            for (int k = 0; k < 4; ++k) ui.dialogSteps.push_back(operatorStep(option));
+            const bool idle = huvPage.CommIdleHUV;
+            const int64_t start = clock.ticks();
+            action.run(main, option);
+            // A step runs a few exchanges at most, each within its time-outs.
+            FUZZ_CHECK(clock.ticks() - start <= 8 * 2 * waitMs(5));
+            FUZZ_CHECK(ui.boxes.size() <= 2);
+            for (const auto& b : ui.boxes) FUZZ_CHECK(!b.text.isEmpty());
+            // No step leaves the ZAN-HUV/JEX page claimed for an exchange that has ended.
+            if (idle) FUZZ_CHECK(huvPage.CommIdleHUV);
+            checkPages(main);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (stepDone) stepDone(i);
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    PortReady = kFalse;
+}
+
 // ---- seeds -------------------------------------------------------------------------------
 
 // Seeds from the simulators the tests use: each row run against the real simulated
 // dispenser, its answers taken off the line as chunks of this target's input.
 class Tap : public SimPeer, public SimLine {
 public:
-    explicit Tap(SimPeer& sim) : sim_(sim) {}
+    using Answers = std::vector<std::vector<uint8_t>>;
+    Tap(SimPeer& sim, Answers& answers) : answers(answers), sim_(sim) {}
     void hostWrote(const std::vector<uint8_t>& bytes, SimLine& line) override
     {
         line_ = &line;
@@ -311,12 +510,12 @@ public:
     void hangUp(int64_t delayMs) override { line_->hangUp(delayMs); }
     int64_t now() override { return line_->now(); }
 
-    // The script of the answers from the first'th host write on: each write's chunks, the
-    // last one marked as the end of that answer.
-    std::vector<uint8_t> script(size_t first) const
+    // The script of the answers to host writes first .. last-1: each write's chunks, the last
+    // one marked as the end of that answer.
+    static std::vector<uint8_t> script(const Answers& answers, size_t first, size_t last)
     {
         std::vector<uint8_t> out;
-        for (size_t w = first; w < answers.size(); ++w) {
+        for (size_t w = first; w < last; ++w) {
             const std::vector<uint8_t>& a = answers[w];
             if (a.empty()) {
                 out.push_back(0x80);
@@ -332,7 +531,7 @@ public:
         return out;
     }
 
-    std::vector<std::vector<uint8_t>> answers;
+    Answers& answers;
 
 private:
     SimPeer& sim_;
@@ -357,7 +556,8 @@ void writeSeeds(const QString& root)
         HuvSim huvSim;
         GwoSim gwoSim;
         const bool huvRows = isHuv(kRows[rows.front()].kind);
-        Tap tap(huvRows ? static_cast<SimPeer&>(huvSim) : static_cast<SimPeer&>(gwoSim));
+        Tap::Answers answers;
+        Tap tap(huvRows ? static_cast<SimPeer&>(huvSim) : static_cast<SimPeer&>(gwoSim), answers);
         // Replay the rows against the simulator through the same code path, on an empty input.
         ManualClock clock;
         RecordingUi ui;
@@ -378,7 +578,7 @@ void writeSeeds(const QString& root)
             if (isHuv(row.kind)) runHuv(row, huv, port, clock, monitor);
             else runGwo(row, gwo, clock, monitor, QLatin1String(kAddresses[(switches >> 1) & 3]), book);
             clock.sleepMs(600);  // the poll's pace: an issue moves on between exchanges
-            const std::vector<uint8_t> s = tap.script(before);
+            const std::vector<uint8_t> s = Tap::script(answers, before, answers.size());
             out.insert(out.end(), s.begin(), s.end());
             if (i + 1 < rows.size()) out.push_back(rows[i + 1]);
         }
@@ -390,16 +590,71 @@ void writeSeeds(const QString& root)
     seed({0, 6, 1, 0}, 1);
     seed({25, 19, 25, 25, 25}, 0x08 | 0x20 | 0x40);
     seed({24, 20, 24}, 1);
+
+    // The pages: each action alone after a status query, then an operator's sessions.
+    auto pageSeed = [&dir](const std::vector<uint8_t>& steps) {
+        HuvSim huvSim;
+        GwoSim gwoSim("15");
+        Tap::Answers answers;
+        Tap huvTap(huvSim, answers), gwoTap(gwoSim, answers);
+        std::vector<size_t> ends;
+        FuzzInput none(nullptr, 0);
+        runPages(none, huvTap, gwoTap, &steps, [&](size_t) { ends.push_back(answers.size()); });
+        std::vector<uint8_t> out{0xC0, 0};
+        size_t from = 0;
+        for (size_t i = 0; i < ends.size(); ++i) {
+            out.push_back(steps[2 * i]);
+            out.push_back(steps[2 * i + 1]);
+            const std::vector<uint8_t> s = Tap::script(answers, from, ends[i]);
+            out.insert(out.end(), s.begin(), s.end());
+            from = ends[i];
+        }
+        writeSeed(dir, out);
+    };
+    const auto index = [](const char* name) {
+        for (size_t i = 0; i < kActions.size(); ++i)
+            if (qstrcmp(kActions[i].name, name) == 0) return uint8_t(i);
+        std::abort();
+    };
+    for (size_t a = 0; a < kActions.size(); ++a) {
+        const bool huvAction = QByteArray(kActions[a].name).contains("HUV");
+        pageSeed({index(huvAction ? "APHUV" : "APGWO"), 0x40, uint8_t(a), 0x40});
+    }
+    const uint8_t tHuv = index("TimerHUV"), tGwo = index("TimerGWO");
+    pageSeed({index("FakaHUV"), 0x00, tHuv, 0x40, tHuv, 0x40, tHuv, 0x40, index("ShoukaHUV"), 0x00, tHuv, 0x40, tHuv, 0x40});
+    pageSeed({index("AutofakaHUV"), 0x01, tHuv, 0x40, tHuv, 0x40, index("shoukatimeHUV"), 0xC0, tHuv, 0x40,
+              index("fakatimeHUV1"), 0xC0, tHuv, 0x40, tHuv, 0x40, index("AutostopHUV"), 0x00});
+    pageSeed({index("AutofakaHUV"), 0x05, tHuv, 0x40, tHuv, 0x40, index("fakatimeHUV2"), 0xC0, tHuv, 0x40, tHuv, 0x40});
+    pageSeed({index("INHUV"), 0x01, index("SIHUV"), 0x00, index("RSHUV"), 0x00, tHuv, 0x60});
+    // The ZAN-GWO/LYF dispenser shows an issue's outcome for less than a second: polls at 250 ms.
+    pageSeed({index("FakaGWO"), 0x00, tGwo, 0x10, tGwo, 0x10, tGwo, 0x10, index("IPGWO"), 0x00, index("RSGWO"), 0x00});
+    pageSeed({index("AutoFakaGWO"), 0x01, tGwo, 0x10, tGwo, 0x10, index("FakaTimeGWO"), 0x80, tGwo, 0x10, tGwo, 0x10,
+              index("FakaTimeGWO"), 0x80, tGwo, 0x10, tGwo, 0x10});
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
+    static QApplication app(*argc, *argv);
     // ZAN_FUZZ_WRITE_SEEDS=fuzz/corpus writes this target's seed corpus and stops.
     if (const char* root = std::getenv("ZAN_FUZZ_WRITE_SEEDS"); root && *root) {
         writeSeeds(QString::fromLocal8Bit(root));
         std::exit(0);
+    }
+    // Qt and fontconfig keep caches for the life of the process, made the first time a widget
+    // or dialog shows: made here, out of the leak checker's sight, every input's own leaks
+    // still count.
+    {
+        __lsan::ScopedDisabler caches;
+        HuvSim huvSim;
+        GwoSim gwoSim;
+        std::vector<uint8_t> steps;
+        for (size_t a = 0; a < kActions.size(); ++a) steps.insert(steps.end(), {uint8_t(a), 0x40});
+        FuzzInput none(nullptr, 0);
+        runPages(none, huvSim, gwoSim, &steps);
     }
     return 0;
 }
@@ -409,6 +664,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzInput in(data, size);
     const uint8_t row = in.byte();
     ScriptedDevice device(in);
-    runInput(in, row, device);
+    if (row >= 0xC0) runPages(in, device, device);
+    else runInput(in, row, device);
     return 0;
 }
