@@ -47,7 +47,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <sanitizer/lsan_interface.h>
 
 namespace {
 
@@ -634,6 +633,10 @@ void writeSeeds(const QString& root)
 
 }  // namespace
 
+// fontconfig keeps what it learns of the fonts for the life of the process, out of the leak
+// checker's sight, and learns more as new texts show; every other allocation still counts.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -643,18 +646,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     if (const char* root = std::getenv("ZAN_FUZZ_WRITE_SEEDS"); root && *root) {
         writeSeeds(QString::fromLocal8Bit(root));
         std::exit(0);
-    }
-    // Qt and fontconfig keep caches for the life of the process, made the first time a widget
-    // or dialog shows: made here, out of the leak checker's sight, every input's own leaks
-    // still count.
-    {
-        __lsan::ScopedDisabler caches;
-        HuvSim huvSim;
-        GwoSim gwoSim;
-        std::vector<uint8_t> steps;
-        for (size_t a = 0; a < kActions.size(); ++a) steps.insert(steps.end(), {uint8_t(a), 0x40});
-        FuzzInput none(nullptr, 0);
-        runPages(none, huvSim, gwoSim, &steps);
     }
     return 0;
 }
