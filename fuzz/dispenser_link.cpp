@@ -413,6 +413,9 @@ void checkPages(Fakamain& m)
     FUZZ_CHECK(m.gwoPage->counters[0]->text() == QString::number(b.commands));
     FUZZ_CHECK(m.gwoPage->counters[1]->text() == QString::number(b.successes));
     FUZZ_CHECK(m.gwoPage->counters[2]->text() == QString::number(b.errors));
+    // A ZAN-GWO/LYF port found unusable stops the poll and a run: nothing more can be sent.
+    if (m.gwoPage->link.lastPortFailed())
+        FUZZ_CHECK(!m.gwoPage->TimerGWO->isActive() && !m.gwoPage->FakaTimeGWO->isActive() && !b.AutoRunGWO);
 }
 
 // Runs the steps (from the input, or the given ones with stepDone told after each) on a
