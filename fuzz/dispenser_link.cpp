@@ -167,6 +167,9 @@ void runHuv(const Row& row, HuvLink& link, CommPort& port, Clock& clock, Monitor
                             : link.Host_Command_UnitHUV(QLatin1String(row.command));
     FUZZ_CHECK(r == QLatin1String("OK") || r == QLatin1String("ERROR"));
     FUZZ_CHECK(clock.ticks() - start <= waitMs(seconds));
+    // A monitored exchange shows its frame first (unless the record is kept) and ends its lines.
+    if (!timed) FUZZ_CHECK(monitor.text.endsWith(QStringLiteral("\r\n")));
+    if (!timed && !monitor.keep) FUZZ_CHECK(monitor.text.startsWith(QStringLiteral("SD: ")));
     if (r != QLatin1String("OK") || row.replyLength == 0) return;
 
     const int64_t replyStart = clock.ticks();
@@ -180,7 +183,6 @@ void runHuv(const Row& row, HuvLink& link, CommPort& port, Clock& clock, Monitor
     const QString line = ReplyLineHUV(reply);
     FUZZ_CHECK(line.startsWith(QStringLiteral("RD: 02 ")));
     FUZZ_CHECK(line.size() <= 4 + 3 * reply.size() + 6 * (reply.size() / 25 + 1));
-    if (!timed && !monitor.keep) FUZZ_CHECK(monitor.text.startsWith(QStringLiteral("SD: ")));
     // The decoders see bytes 3..6 of a reply that names its kind ("SF" or "SI").
     if (reply[1] == 'S' && (reply[2] == 'F' || reply[2] == 'I'))
         for (int i = 3; i < std::min<int>(reply.size(), 7); ++i) checkPosition(QChar(uchar(reply[i])));
@@ -224,6 +226,9 @@ void runGwo(const Row& row, GwoLink& link, Clock& clock, Monitor& monitor, const
         }
         if (address.isEmpty()) FUZZ_CHECK(r == GwoResult::Error);
         FUZZ_CHECK(gwoResultText(r).size() <= 6);
+        // Every exchange that sent a frame ends its lines on the monitor.
+        if (!address.isEmpty()) FUZZ_CHECK(monitor.text.endsWith(QStringLiteral("\r\n")));
+        if (!address.isEmpty() && !monitor.keep) FUZZ_CHECK(monitor.text.startsWith(QStringLiteral("SD: ")));
     } else {
         const bool monitored = row.kind == Kind::GwoStatus;
         const QString monitorBefore = monitor.text;
@@ -243,6 +248,7 @@ void runGwo(const Row& row, GwoLink& link, Clock& clock, Monitor& monitor, const
         FUZZ_CHECK(decodes == (reply.valid() ? 1 : 0));
         if (address.isEmpty()) FUZZ_CHECK(!reply.valid());
         if (!monitored) FUZZ_CHECK(monitor.text == monitorBefore);
+        if (monitored && !address.isEmpty()) FUZZ_CHECK(monitor.text.endsWith(QStringLiteral("\r\n")));
     }
     FUZZ_CHECK(clock.ticks() - start <= waitMs(2));
 }
