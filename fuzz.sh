@@ -26,13 +26,17 @@ cmake --build "$build" --target zan-fuzz -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false'
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 if [ "$mode" = seeds ]; then
+  # Each writer rewrites its own corpora; the others' stay as they are.
   rm -rf fuzz/corpus/reply_handlers fuzz/corpus/exchange fuzz/corpus/sim_frames
   ASAN_OPTIONS=detect_leaks=0 ZAN_FUZZ_WRITE_SEEDS="$PWD/fuzz/corpus" "$build/fuzz/fuzz-reply_handlers"
+  rm -rf fuzz/corpus/dispenser_link
+  ASAN_OPTIONS=detect_leaks=0 ZAN_FUZZ_WRITE_SEEDS="$PWD/fuzz/corpus" "$build/fuzz/fuzz-dispenser_link"
   exit 0
 fi
 
 # target, longest input, leak checking (Qt keeps caches that look like leaks to a single input)
-targets=("exchange 4096 1" "reply_handlers 8192 0" "operator_text 4096 1" "sim_frames 8192 1")
+targets=("exchange 4096 1" "reply_handlers 8192 0" "operator_text 4096 1" "sim_frames 8192 1"
+         "dispenser_link 4096 1")
 failed=0
 for t in "${targets[@]}"; do
   read -r name maxlen leaks <<<"$t"
