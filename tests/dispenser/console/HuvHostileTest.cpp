@@ -217,6 +217,21 @@ TEST_P(HuvVanish, ARunStepEndsTheRunWithOneBoxInEitherMode)
     }
 }
 
+TEST_P(HuvVanish, TheStopsFinalStatusQueryEndsWithOneBox)
+{
+    openPage();
+    ui.clear();
+    startRun(QStringLiteral("9"), false);
+    run(2500);  // the card waits at the outlet for its capture
+    ASSERT_TRUE(page->AutoRunHUV);
+    sim.injectNext(GetParam().fault);
+    page->AutostopHUV->click();
+    EXPECT_TRUE(runStopped());
+    expectOneBoxAndStillness();
+    EXPECT_TRUE(runStopped());
+    replugAndReopen();
+}
+
 INSTANTIATE_TEST_SUITE_P(Stages, HuvVanish, ::testing::Values(
     VanishCase{"before the ACK", HuvSim::Fault::VanishBeforeAck},
     VanishCase{"after the ACK", HuvSim::Fault::VanishAfterAck},
