@@ -44,15 +44,7 @@ std::vector<uint8_t> ReaderSim::frameOf(const std::vector<uint8_t>& body)
     return f;
 }
 
-void ReaderSim::streamBytes(uint8_t* out, size_t n)
-{
-    for (size_t i = 0; i < n; ++i) {
-        noise_ ^= noise_ << 13;
-        noise_ ^= noise_ >> 17;
-        noise_ ^= noise_ << 5;
-        out[i] = uint8_t(noise_ >> 24);
-    }
-}
+void ReaderSim::streamBytes(uint8_t* out, size_t n) { noise_.fill(out, n); }
 
 void ReaderSim::hostWrote(const std::vector<uint8_t>& bytes, SimLine& line)
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/SimSerialDevice.h"
+#include "sim/core/Noise.h"
 
 #include <deque>
 #include <functional>
@@ -113,7 +114,7 @@ private:
     int onlySpeed_ = 0;
     int lineSpeed_ = 9600;
     int enqCount_ = 0;
-    uint32_t noise_ = 0x2545F491u;  // the babbling device's random bytes (xorshift)
+    Noise noise_;  // the babbling device's random bytes
     std::vector<Command> received_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
 };

@@ -68,6 +68,7 @@ QByteArray GwoSim::statusReply(const QByteArray& address, char state, char hoppe
 
 void GwoSim::hostWrote(const std::vector<uint8_t>& bytes, SimLine& line)
 {
+    if (streaming()) return;  // a babbling device hears nothing
     for (uint8_t b : bytes) {
         if (ackLeft_ > 0) {  // the host's acknowledgement of a status reply: ACK and our address
             if (--ackLeft_ == 0) ++answers_;
@@ -106,7 +107,14 @@ void GwoSim::answer(SimLine& line, uint8_t head, std::optional<Fault> fault)
     if (fault == Fault::Nak) head = kNAK;
     QByteArray out = QByteArray(1, char(head)) + addr.left(1) + addr.right(1);
     if (fault == Fault::ShortReply) out.chop(1);
-    line.send(std::vector<uint8_t>(out.begin(), out.end()), kAnswerDelayMs);
+    sendAnswer(line, out, fault);
+}
+
+void GwoSim::sendAnswer(SimLine& line, QByteArray bytes, std::optional<Fault> fault)
+{
+    if (fault == Fault::VanishMidAnswer) bytes.truncate(bytes.size() / 2);
+    line.send(std::vector<uint8_t>(bytes.begin(), bytes.end()), kAnswerDelayMs);
+    if (fault == Fault::VanishMidAnswer) line.hangUp(kAnswerDelayMs + 5);
 }
 
 void GwoSim::takeFrame(const QByteArray& text, SimLine& line)
@@ -122,6 +130,10 @@ void GwoSim::takeFrame(const QByteArray& text, SimLine& line)
         fault = persistent_;
     }
     if (fault == Fault::Silence) return;
+    if (fault == Fault::VanishBeforeAnswer) {
+        line.hangUp();
+        return;
+    }
 
     const int64_t now = line.now();
     if (cmd == "AP") {
@@ -129,7 +141,7 @@ void GwoSim::takeFrame(const QByteArray& text, SimLine& line)
         QByteArray addr = fault == Fault::WrongAddress ? QByteArray(address_ == "00" ? "01" : "00") : address_;
         QByteArray r = statusReply(addr, stateChar(now), hopperChar());
         if (fault == Fault::ShortReply) r.chop(1);
-        line.send(std::vector<uint8_t>(r.begin(), r.end()), kAnswerDelayMs);
+        sendAnswer(line, r, fault);
         return;
     }
     settle(now);

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/SimSerialDevice.h"
+#include "sim/core/Noise.h"
 
 #include <QByteArray>
 #include <deque>
@@ -16,6 +17,9 @@ public:
         WrongAddress,  // the answer carries another address
         Nak,           // NAK instead of ACK (also to "AP")
         ShortReply,    // one byte short: a 2-byte answer, a 9-byte status
+        Babble,        // as the persistent fault: random bytes without pause, deaf to the host
+        VanishBeforeAnswer,  // the device vanishes as the frame arrives
+        VanishMidAnswer,     // the first half of the answer or status, then the device vanishes
     };
 
     explicit GwoSim(QByteArray address = "15");
@@ -51,6 +55,8 @@ public:
 
     void hostWrote(const std::vector<uint8_t>& bytes, SimLine& line) override;
     void lineOpened(bool) override { rx_.clear(); inFrame_ = false; ackLeft_ = 0; }
+    bool streaming() const override { return persistent_ == Fault::Babble; }
+    void streamBytes(uint8_t* out, size_t n) override { noise_.fill(out, n); }
 
     static QByteArray statusReply(const QByteArray& address, char state, char hopper);
 
@@ -59,6 +65,7 @@ private:
     void settle(int64_t now);
     void takeFrame(const QByteArray& text, SimLine& line);
     void answer(SimLine& line, uint8_t head, std::optional<Fault> fault);
+    void sendAnswer(SimLine& line, QByteArray bytes, std::optional<Fault> fault);
 
     QByteArray address_;
     int stock_ = 50;
@@ -77,4 +84,5 @@ private:
     bool inFrame_ = false;
     bool bccNext_ = false;
     int ackLeft_ = 0;
+    Noise noise_;
 };

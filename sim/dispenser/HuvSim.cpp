@@ -40,7 +40,8 @@ std::optional<HuvSim::Fault> HuvSim::faultNamed(const QString& name)
 {
     const std::pair<const char*, Fault> names[] = {{"silence", Fault::Silence},       {"nak", Fault::Nak},
                                                    {"noreply", Fault::NoReply},       {"short", Fault::ShortReply},
-                                                   {"trailing", Fault::Trailing},     {"issuefails", Fault::IssueFails}};
+                                                   {"trailing", Fault::Trailing},     {"issuefails", Fault::IssueFails},
+                                                   {"babble", Fault::Babble}};
     for (const auto& [n, f] : names)
         if (name == QLatin1String(n)) return f;
     return std::nullopt;
@@ -58,7 +59,7 @@ bool HuvSim::takeFault(Fault f)
 void HuvSim::lineOpened(bool)
 {
     rx_.clear();
-    inFrame_ = bccNext_ = awaitingEnq_ = false;
+    inFrame_ = bccNext_ = awaitingEnq_ = vanishAfterReply_ = false;
     pendingReply_.clear();
 }
 
@@ -107,6 +108,7 @@ QByteArray HuvSim::status(int64_t now)
 
 void HuvSim::hostWrote(const std::vector<uint8_t>& bytes, SimLine& line)
 {
+    if (streaming()) return;  // a babbling device hears nothing
     for (uint8_t b : bytes) {
         if (bccNext_) {
             bccNext_ = false;
@@ -134,6 +136,8 @@ void HuvSim::hostWrote(const std::vector<uint8_t>& bytes, SimLine& line)
         } else if (b == kENQ && awaitingEnq_) {
             awaitingEnq_ = false;
             if (!pendingReply_.empty()) line.send(pendingReply_, kReplyDelayMs);
+            if (vanishAfterReply_) line.hangUp(kReplyDelayMs + 5);
+            vanishAfterReply_ = false;
             pendingReply_.clear();
         }
     }
@@ -143,6 +147,10 @@ void HuvSim::takeFrame(const QByteArray& text, SimLine& line)
 {
     received_.push_back(text);
     if (takeFault(Fault::Silence)) return;
+    if (takeFault(Fault::VanishBeforeAck)) {
+        line.hangUp();
+        return;
+    }
     if (takeFault(Fault::Nak) || (!refuse.isEmpty() && text.startsWith(refuse))) {
         line.send({kNAK}, kAckDelayMs);
         return;
@@ -187,8 +195,17 @@ void HuvSim::takeFrame(const QByteArray& text, SimLine& line)
     line.send({kACK}, kAckDelayMs);
     awaitingEnq_ = true;
     pendingReply_.clear();
+    vanishAfterReply_ = false;
+    if (takeFault(Fault::VanishAfterAck)) {
+        line.hangUp(kAckDelayMs + 1);
+        return;
+    }
     if (reply.isEmpty() || takeFault(Fault::NoReply)) return;
     pendingReply_ = replyFrame(reply);
     if (takeFault(Fault::ShortReply)) pendingReply_.resize(pendingReply_.size() - 2);
     if (takeFault(Fault::Trailing)) pendingReply_.push_back(0x55);
+    if (takeFault(Fault::VanishMidReply)) {
+        pendingReply_.resize(pendingReply_.size() / 2);
+        vanishAfterReply_ = true;
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/SimSerialDevice.h"
+#include "sim/core/Noise.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,6 +21,10 @@ public:
         ShortReply,  // the reply lacks its last two bytes
         Trailing,    // one extra byte after the reply
         IssueFails,  // the next issue ends in an issue error
+        Babble,      // as the persistent fault: random bytes without pause, deaf to the host
+        VanishBeforeAck,  // the device vanishes as the frame arrives
+        VanishAfterAck,   // the device vanishes once it has acknowledged
+        VanishMidReply,   // after the ENQ, half the reply, then the device vanishes
     };
     // Card positions as the status character reports them.
     enum Position : char {
@@ -43,7 +48,8 @@ public:
     void injectNext(Fault f) { faults_.push_back(f); }
     // A fault that every frame suffers (none when empty).
     std::optional<Fault> persistent;
-    // "silence", "nak", "noreply", "short", "trailing", "issuefails"; empty for another text.
+    // "silence", "nak", "noreply", "short", "trailing", "issuefails", "babble"; empty for
+    // another text.
     static std::optional<Fault> faultNamed(const QString& name);
     // Every well-formed command text received, oldest first.
     const std::vector<QByteArray>& received() const { return received_; }
@@ -54,6 +60,8 @@ public:
 
     void hostWrote(const std::vector<uint8_t>& bytes, SimLine& line) override;
     void lineOpened(bool open) override;
+    bool streaming() const override { return persistent == Fault::Babble; }
+    void streamBytes(uint8_t* out, size_t n) override { noise_.fill(out, n); }
 
     static std::vector<uint8_t> replyFrame(const QByteArray& text);
 
@@ -73,4 +81,6 @@ private:
     int64_t endsAt_ = -1;
     char endPosition_ = NoCard;
     bool failing_ = false;
+    bool vanishAfterReply_ = false;  // the reply waiting for the ENQ is the device's last word
+    Noise noise_;
 };

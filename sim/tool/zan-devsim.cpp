@@ -32,8 +32,8 @@ void usage()
 {
     std::fprintf(stderr,
                  "usage: zan-devsim [--model VEQ|MYZ|NOJ|PUX|RIJ|TOQ] [--speed BAUD] [--cards POLLS] [--uploads MS]\n"
-                 "                  [--huv-stock N] [--huv-fault silence|nak|noreply|short|trailing|issuefails]\n"
-                 "                  [--gwo-address NN] [--gwo-stock CARDS] [--gwo-fault silence|wrong-address|nak|short]\n"
+                 "                  [--huv-stock N] [--huv-fault silence|nak|noreply|short|trailing|issuefails|babble]\n"
+                 "                  [--gwo-address NN] [--gwo-stock CARDS] [--gwo-fault silence|wrong-address|nak|short|babble]\n"
                  "Prints one line per device: READER <path>, DISPENSER_HUV <path>, DISPENSER_GWO <path>\n"
                  "--cards: a new magnetic card enters after POLLS status reads find none (default 10; -1 never)\n"
                  "--uploads: a ZAN-MYZ switched to active upload sends a card every MS ms (default 1000; 0 never)\n");
@@ -102,7 +102,7 @@ int main(int argc, char** argv)
     gwo.setStock(gwoStock);
     const std::pair<const char*, GwoSim::Fault> gwoFaults[] = {
         {"silence", GwoSim::Fault::Silence}, {"wrong-address", GwoSim::Fault::WrongAddress},
-        {"nak", GwoSim::Fault::Nak}, {"short", GwoSim::Fault::ShortReply}};
+        {"nak", GwoSim::Fault::Nak}, {"short", GwoSim::Fault::ShortReply}, {"babble", GwoSim::Fault::Babble}};
     for (const auto& [name, fault] : gwoFaults)
         if (gwoFault == QLatin1String(name)) gwo.setPersistentFault(fault);
 

@@ -56,7 +56,7 @@ HuvPage::HuvPage(DispenserContext& ctx, QWidget* parent)
       link(MSCommHUV, ctx.clock(), ctx.ui(), ctx, ctx.waitDeadline()), ctx_(ctx)
 {
     setObjectName(QStringLiteral("HuvPage"));
-    link.stopPoll = [this] { TimerHUV->stop(); };
+    link.stopPoll = [this] { portFailed(); };
     buildPage();
 }
 
@@ -232,6 +232,21 @@ void HuvPage::portSet()
     applyControls(PortSetColumn);
     TimerHUV->start();
     PortReady = kTrue;
+}
+
+void HuvPage::enablePoll()
+{
+    if (!link.lastPortFailed()) TimerHUV->start();
+}
+
+void HuvPage::portFailed()
+{
+    TimerHUV->stop();
+    // Its steps would fail on and on, each with the box: the run ends without its final "AP".
+    if (AutoRunHUV || AutostopHUV->isEnabled()) {
+        AutoRunHUV = false;
+        onAutostopHUVClicked();
+    }
 }
 
 void HuvPage::closePortQuietly()

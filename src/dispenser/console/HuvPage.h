@@ -132,7 +132,11 @@ private:
     void setFlags(bool issue, bool capture);
     void buttonsOff();
     void addText(const QString& text);
+    // Starts the poll again after a handler's exchange, unless that exchange found the port
+    // unusable: a poll on a vanished port would show the link's box at every tick.
     void enablePoll();
+    // The port failed under an exchange: the poll stops, and a run ends as an error ends it.
+    void portFailed();
     // The reply after an acknowledged command: WaitDeadline set seconds ahead, then at least
     // (or exactly) count bytes read in one read; empty on time-out or a port failure.
     QByteArray awaitReply(int seconds, int count, bool exact);

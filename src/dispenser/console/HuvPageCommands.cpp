@@ -37,7 +37,7 @@ void HuvPage::claimed(F body)
     TimerHUV->stop();
     body();
     CommIdleHUV = true;
-    TimerHUV->start();
+    enablePoll();
 }
 
 void HuvPage::onFakaHUVClicked()
@@ -132,7 +132,7 @@ void HuvPage::reset(bool withBox)
                          QStringLiteral("信息！"));
     CommIdleHUV = true;
     TimerHUV->setInterval(1500);
-    TimerHUV->start();
+    enablePoll();
 }
 
 void HuvPage::onRSHUVClicked() { reset(true); }
@@ -214,7 +214,7 @@ void HuvPage::onAutostopHUVClicked()
     stopOneShots();
     applyControls(RunStopColumn);
     TimerHUV->setInterval(500);
-    TimerHUV->start();
+    enablePoll();
 }
 
 void HuvPage::nextIssue(QTimer* timer, const QString& command, bool mode)
@@ -228,7 +228,7 @@ void HuvPage::nextIssue(QTimer* timer, const QString& command, bool mode)
         if (mode) AutoRunHUV = true;
     }
     TimerHUV->setInterval(500);
-    TimerHUV->start();
+    enablePoll();
 }
 
 void HuvPage::onfakatimeHUV1Tick() { nextIssue(fakatimeHUV1, QStringLiteral("DC"), AutoModeCaptureHUV); }
@@ -246,5 +246,5 @@ void HuvPage::onshoukatimeHUVTick()
         }
     }
     TimerHUV->setInterval(500);
-    TimerHUV->start();
+    enablePoll();
 }

@@ -33,7 +33,7 @@ void HuvPage::onSIHUVClicked()
         ctx_.ui().runModal(form);
     }
     CommIdleHUV = true;
-    TimerHUV->start();
+    enablePoll();
 }
 
 void HuvPage::onINHUVClicked()
@@ -58,5 +58,5 @@ void HuvPage::onINHUVClicked()
         }
     }
     CommIdleHUV = true;
-    TimerHUV->start();
+    enablePoll();
 }

@@ -205,7 +205,8 @@ QByteArray HuvPage::readReply(int count, int64_t deadlineTicks, bool exact)
         if (!dispenser::waitForBytes(MSCommHUV, ctx_.clock(), count, deadlineTicks, exact)) return QByteArray();
         MSCommHUV.setInputLen(0);
         return MSCommHUV.Input();
-    } catch (const CommError&) {
+    } catch (const CommError& e) {
+        link.Error_processHUV(e);  // the device vanished after its ACK
         return QByteArray();
     }
 }
@@ -266,7 +267,7 @@ void HuvPage::statusButton(const QString& command, int length)
         }
     }
     CommIdleHUV = true;
-    TimerHUV->start();
+    enablePoll();
 }
 
 void HuvPage::onAPHUVClicked() { statusButton(QStringLiteral("AP"), 9); }

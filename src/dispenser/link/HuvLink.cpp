@@ -35,8 +35,11 @@ void HuvLink::Error_processHUV(const CommError& error)
 {
     // A vanished device is told like a closed port, so the poll stops instead of failing on.
     if (error.code() != CommError::PortNotOpen && error.code() != CommError::DeviceIO) return;
-    ui_.msgBox(QStringLiteral("请先设置串口！"), MsgIcon::Warning, QStringLiteral("警告！"));
+    // Reported once per exchange; the poll stops first, so no tick runs under the box.
+    if (portFailed_) return;
+    portFailed_ = true;
     if (stopPoll) stopPoll();
+    ui_.msgBox(QStringLiteral("请先设置串口！"), MsgIcon::Warning, QStringLiteral("警告！"));
 }
 
 QString HuvLink::exchange(const QString& command, bool monitored, int timeoutSeconds)
@@ -44,6 +47,7 @@ QString HuvLink::exchange(const QString& command, bool monitored, int timeoutSec
     auto append = [&](const QString& t) {
         if (monitored) monitor_.appendMonitor(t);
     };
+    portFailed_ = false;
     if (monitored && !monitor_.keepRecord()) monitor_.clearMonitor();
     const QByteArray sent = huvFrame(command);
     append(sdLine(sent));

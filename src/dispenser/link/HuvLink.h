@@ -32,8 +32,11 @@ public:
     QString Host_Command_Unit_timeHUV(const QString& command);
     // A refused write: a port that is not open (or has vanished) gets its box and stops the poll.
     void Error_processHUV(const CommError& error);
+    // Whether the last exchange found the port unusable and stopped the poll.
+    bool lastPortFailed() const { return portFailed_; }
 
-    // Stops the page's status poll (TimerHUV); set by the page.
+    // Stops the page's status poll (TimerHUV) and what else cannot go on without the port; set
+    // by the page, run before the box.
     std::function<void()> stopPoll;
 
 private:
@@ -44,4 +47,5 @@ private:
     Ui& ui_;
     DispenserMonitorSink& monitor_;
     int32_t& waitDeadline_;
+    bool portFailed_ = false;
 };
