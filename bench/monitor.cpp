@@ -35,7 +35,8 @@ double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
     return std::chrono::duration<double>(b - a).count();
 }
 
-// Times n calls of one exchange and prints the first and last 1,000; returns their ratio.
+// Times n calls of one exchange and prints the first and last 1,000 (a warm-up, with no name,
+// prints nothing); returns their ratio.
 double timeWindows(const char* name, int n, const std::function<bool()>& exchange, const QString& recordPath)
 {
     const int window = 1000;
@@ -43,16 +44,17 @@ double timeWindows(const char* name, int n, const std::function<bool()>& exchang
     for (int i = 0; i < n; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         if (!exchange()) {
-            std::fprintf(stderr, "%s: exchange %d failed\n", name, i);
+            std::fprintf(stderr, "%s: exchange %d failed\n", name ? name : "warm-up", i);
             std::exit(1);
         }
         const double s = seconds(t0, std::chrono::steady_clock::now());
         if (i < window) first += s;
         if (i >= n - window) last += s;
     }
-    std::printf("%-24s first 1000: %7.1f us/exchange  last 1000: %7.1f us/exchange  ratio %.2f  (record %lld bytes)\n",
-                name, first * 1e6 / window, last * 1e6 / window, last / first,
-                static_cast<long long>(QFile(recordPath).size()));
+    if (name)
+        std::printf("%-24s first 1000: %7.1f us/exchange  last 1000: %7.1f us/exchange  ratio %.2f  (record %lld bytes)\n",
+                    name, first * 1e6 / window, last * 1e6 / window, last / first,
+                    static_cast<long long>(QFile(recordPath).size()));
     return last / first;
 }
 
@@ -142,6 +144,9 @@ int main(int argc, char** argv)
          }},
         {"dispenser monitor kept", dispenserConsole},
     };
+    // Fonts, glyph caches and the first layouts cost once per program: every row is run short
+    // first, so that no row's first 1,000 carry them.
+    for (const Row& r : rows) r.run(nullptr, 2000, folder.filePath(QStringLiteral("warm-up.txt")));
     double worst = 0;
     for (const Row& r : rows)
         if (argc <= 2 || QLatin1String(r.name).startsWith(QLatin1String(argv[2])))
