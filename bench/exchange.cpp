@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
@@ -28,7 +29,9 @@ namespace {
 
 class Server {
 public:
-    explicit Server(SimPeer& peer) : pty_(peer), thread_([this] { loop(); }) {}
+    // idle runs on the server's thread after each turn of its loop.
+    explicit Server(SimPeer& peer, std::function<void()> idle = {})
+        : pty_(peer), idle_(std::move(idle)), thread_([this] { loop(); }) {}
     ~Server()
     {
         stop_ = true;
@@ -44,17 +47,19 @@ private:
             const int64_t due = pty_.nextDueIn();
             const int r = poll(&p, 1, due >= 0 && due < 50 ? int(due) : 50);
             pty_.service(r > 0 && (p.revents & POLLIN));
+            if (idle_) idle_();
         }
     }
     PtyEndpoint pty_;
+    std::function<void()> idle_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
 
 // The console's side of a simulated reader on a pseudo-terminal, ready to exchange.
 struct LinkOnPty {
-    explicit LinkOnPty(SimPeer& sim)
-        : server(sim),
+    explicit LinkOnPty(SimPeer& sim, std::function<void()> idle = {})
+        : server(sim, std::move(idle)),
           port(SystemClock::instance(),
                [path = server.path()](int) { return std::make_unique<PosixSerialDevice>(path); }),
           link(port, SystemClock::instance(), ui, sink)
@@ -76,14 +81,17 @@ ReaderSim& statusSim()
     return sim;
 }
 
-// The full exchange, one at a time.
+// The full exchange, one at a time. The simulator's log of received frames is emptied as it
+// goes, so the peer does no more per exchange than the floor's: a log that grows for the whole
+// run would be the simulator's cost, not the host's.
 struct FullRig {
-    FullRig() : pty(statusSim()) {}
+    FullRig() : sim(statusSim()), pty(sim, [this] { sim.clearReceived(); }) {}
     bool once()
     {
         ReaderReply r;
         return pty.link.SendReaderCommand(frame, r) == 0;
     }
+    ReaderSim& sim;
     LinkOnPty pty;
     const std::vector<uint8_t> frame = ReaderFrame(0x31, 0x30);
 };

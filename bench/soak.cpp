@@ -1,7 +1,9 @@
 // A soak: 10,000 exchanges against zan-devsim on a pseudo-terminal, with the console's resident
-// memory read after a warm-up and at the end. Usage: bench-soak [exchanges] [path of zan-devsim]
-// (by default the zan-devsim beside this program).
+// memory read after a warm-up and at the end; the reader first, then the ZAN-HUV/JEX dispenser.
+// Usage: bench-soak [exchanges] [path of zan-devsim] (by default the zan-devsim beside this program).
 #include "BenchSupport.h"
+#include "dispenser/link/DispenserContext.h"
+#include "dispenser/link/HuvLink.h"
 #include "platform/CommPort.h"
 #include "platform/ModuleState.h"
 #include "platform/PosixSerialDevice.h"
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <csignal>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +29,34 @@ double residentMb(pid_t pid)
         std::fclose(f);
     }
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+struct NullDispenserSink : DispenserMonitorSink {
+    QString text;
+    bool keepRecord() override { return false; }
+    void clearMonitor() override { text.clear(); }
+    void appendMonitor(const QString& t) override { text += t; }
+    QString monitorText() override { return text; }
+};
+
+// n exchanges after a warm-up; prints the console's growth and the simulator's. True within 5 MB.
+bool soak(const char* name, int n, pid_t sim, const std::function<bool()>& exchange)
+{
+    int failed = 0;
+    double before = 0, simBefore = 0;
+    const int warmUp = 500;
+    for (int i = 0; i < warmUp + n; ++i) {
+        if (i == warmUp) {
+            before = residentMb(0);
+            simBefore = residentMb(sim);
+        }
+        if (!exchange()) ++failed;
+    }
+    const double after = residentMb(0), simAfter = residentMb(sim);
+    std::printf("soak %s: %d exchanges, %d failed; console resident %.2f -> %.2f MB (growth %.2f MB, limit 5); "
+                "zan-devsim %.2f -> %.2f MB\n",
+                name, n, failed, before, after, after - before, simBefore, simAfter);
+    return failed == 0 && after - before < 5.0;
 }
 
 }  // namespace
@@ -47,44 +78,51 @@ int main(int argc, char** argv)
     close(out[1]);
     FILE* lines = fdopen(out[0], "r");
     char buf[512] = {};
-    QString path;
-    while (std::fgets(buf, sizeof buf, lines)) {
+    QString readerPath, huvPath;
+    while ((readerPath.isEmpty() || huvPath.isEmpty()) && std::fgets(buf, sizeof buf, lines)) {
         const QString line = QString::fromLocal8Bit(buf).trimmed();
-        if (line.startsWith(QLatin1String("READER "))) {
-            path = line.mid(7);
-            break;
-        }
+        if (line.startsWith(QLatin1String("READER "))) readerPath = line.mid(7);
+        if (line.startsWith(QLatin1String("DISPENSER_HUV "))) huvPath = line.mid(14);
     }
-    if (path.isEmpty()) {
+    if (readerPath.isEmpty() || huvPath.isEmpty()) {
         std::fprintf(stderr, "zan-devsim did not start: %s\n", devsim.c_str());
         return 2;
     }
 
     NullUi ui;
-    NullSink sink;
     Clock& clock = SystemClock::instance();
-    CommPort port(clock, [path](int) { return std::make_unique<PosixSerialDevice>(path); });
-    ReaderLink link(port, clock, ui, sink);
-    port.setPortOpen(true);
-    PortReady = kTrue;
-    const std::vector<uint8_t> frames[] = {ReaderFrame(0x31, 0x30), ReaderFrame(0x30, 0x30), ReaderFrame(0x31, 0x2E)};
-    int failed = 0;
-    double before = 0, simBefore = 0;
-    const int warmUp = 500;
-    for (int i = 0; i < warmUp + n; ++i) {
-        if (i == warmUp) {
-            before = residentMb(0);
-            simBefore = residentMb(sim);
-        }
-        ReaderReply r;
-        if (link.SendReaderCommand(frames[i % 3], r) != kExchangeOk || r.count == 0) ++failed;
+    bool ok = true;
+    {
+        NullSink sink;
+        CommPort port(clock, [readerPath](int) { return std::make_unique<PosixSerialDevice>(readerPath); });
+        ReaderLink link(port, clock, ui, sink);
+        port.setPortOpen(true);
+        PortReady = kTrue;
+        const std::vector<uint8_t> frames[] = {ReaderFrame(0x31, 0x30), ReaderFrame(0x30, 0x30), ReaderFrame(0x31, 0x2E)};
+        int i = 0;
+        ok = soak("reader", n, sim, [&] {
+            ReaderReply r;
+            return link.SendReaderCommand(frames[i++ % 3], r) == kExchangeOk && r.count > 0;
+        });
+        port.setPortOpen(false);
     }
-    const double after = residentMb(0), simAfter = residentMb(sim);
-    std::printf("soak: %d exchanges, %d failed; console resident %.2f -> %.2f MB (growth %.2f MB, limit 5); "
-                "zan-devsim %.2f -> %.2f MB\n",
-                n, failed, before, after, after - before, simBefore, simAfter);
-    port.setPortOpen(false);
+    {
+        // The dispenser's status question as its page asks it: the monitored exchange, then
+        // the nine bytes of the reply.
+        NullDispenserSink sink;
+        int32_t deadline = 0;
+        CommPort port(clock, [huvPath](int) { return std::make_unique<PosixSerialDevice>(huvPath); });
+        HuvLink link(port, clock, ui, sink, deadline);
+        port.setPortOpen(true);
+        ok = soak("ZAN-HUV/JEX", n, sim, [&] {
+            if (link.Host_Command_UnitHUV(QStringLiteral("AP")) != QLatin1String("OK")) return false;
+            if (!port.WaitForInput(9, 4000)) return false;
+            port.setInputLen(0);
+            return port.Input().size() == 9;
+        }) && ok;
+        port.setPortOpen(false);
+    }
     kill(sim, SIGTERM);
     waitpid(sim, nullptr, 0);
-    return failed == 0 && after - before < 5.0 ? 0 : 1;
+    return ok ? 0 : 1;
 }

@@ -70,6 +70,7 @@ void PosixSerialDevice::open(const PortSettings& settings)
     }
     ioctl(fd, TIOCEXCL);
     fd_ = fd;
+    quietAt_ = -1;
     try {
         applySettings(settings);
     } catch (...) {
@@ -92,7 +93,14 @@ void PosixSerialDevice::close()
     flock(fd_, LOCK_UN);
     ::close(fd_);
     fd_ = -1;
+    quietAt_ = -1;
 }
+
+// A read that found the queue empty within this same millisecond, with nothing written or
+// announced since: asking the terminal again could only tell of a byte that arrived a moment
+// later, which the next wait reports anyway. Back-to-back calls (the reply's last take, the
+// next exchange's discard) so cost no system call.
+bool PosixSerialDevice::quiet() const { return quietAt_ >= 0 && quietAt_ == monoMs(); }
 
 void PosixSerialDevice::requireOpen() const
 {
@@ -127,18 +135,26 @@ void PosixSerialDevice::applySettings(const PortSettings& s)
     cfsetispeed(&tio, speed);
     cfsetospeed(&tio, speed);
     if (tcsetattr(fd_, TCSANOW, &tio) != 0) vanished("tcsetattr", errno);
+    quietAt_ = -1;
 }
 
 size_t PosixSerialDevice::readAvailable(uint8_t* buf, size_t max)
 {
     requireOpen();
-    if (max == 0) return 0;
+    if (max == 0 || quiet()) return 0;
     for (;;) {
         const ssize_t n = ::read(fd_, buf, max);
-        if (n > 0) return size_t(n);
+        if (n > 0) {
+            // Fewer than asked for: the queue is empty now.
+            quietAt_ = size_t(n) < max ? monoMs() : -1;
+            return size_t(n);
+        }
         if (n == 0) vanished("read", 0);  // hang-up: the other end is gone
         if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            quietAt_ = monoMs();
+            return 0;
+        }
         vanished("read", errno);
     }
 }
@@ -146,6 +162,7 @@ size_t PosixSerialDevice::readAvailable(uint8_t* buf, size_t max)
 void PosixSerialDevice::write(const uint8_t* data, size_t n)
 {
     requireOpen();
+    quietAt_ = -1;  // the device may answer at once
     const int64_t deadline = monoMs() + 5000;
     size_t done = 0;
     while (done < n) {
@@ -180,7 +197,10 @@ bool PosixSerialDevice::waitReadable(int64_t timeoutMs)
             vanished("poll", errno);
         }
         if (r == 0) return false;
-        if (p.revents & POLLIN) return true;
+        if (p.revents & POLLIN) {
+            quietAt_ = -1;
+            return true;
+        }
         if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) vanished("poll", 0);
     }
 }
@@ -190,6 +210,7 @@ bool PosixSerialDevice::waitReadable(int64_t timeoutMs)
 void PosixSerialDevice::discardInput()
 {
     requireOpen();
+    if (quiet()) return;
     int n = 0;
     if (ioctl(fd_, FIONREAD, &n) == 0 && n == 0) return;
     tcflush(fd_, TCIFLUSH);

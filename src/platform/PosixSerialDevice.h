@@ -25,7 +25,11 @@ private:
     [[noreturn]] void vanished(const char* what, int err);
     void requireOpen() const;
     void setModemLine(int bit, bool on);
+    bool quiet() const;
 
     QString path_;
     int fd_ = -1;
+    // When a read last left the input queue empty (monotonic ms; -1 once anything since may
+    // have brought input: a write, a poll that saw input, new settings).
+    int64_t quietAt_ = -1;
 };

@@ -1,6 +1,7 @@
 #include "dispenser/console/DispenserMonitorPage.h"
 
 #include "dispenser/link/DispenserContext.h"
+#include "platform/MonitorBox.h"
 #include "platform/SaveAsDialog.h"
 #include "platform/Widgets.h"
 
@@ -54,9 +55,7 @@ QString DispenserMonitorPage::text() const
 
 void DispenserMonitorPage::append(const QString& text)
 {
-    SDTDText->moveCursor(QTextCursor::End);
-    SDTDText->insertPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    SDTDText->moveCursor(QTextCursor::End);
+    appendProgramText(SDTDText, QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void DispenserMonitorPage::onClearSDTDTextClicked() { SDTDText->clear(); }

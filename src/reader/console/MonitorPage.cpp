@@ -1,6 +1,7 @@
 #include "reader/console/MonitorPage.h"
 
 #include "platform/ModuleState.h"
+#include "platform/MonitorBox.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
 #include "reader/console/CommandLine.h"
@@ -18,8 +19,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -152,18 +151,7 @@ void MonitorPage::onOpenshuomingFormLabel1Click()
     ctx_.ui().runModal(form);
 }
 
-void MonitorPage::appendToMonitor(const QString& text)
-{
-    // Program output is no edit of the operator's to undo: kept in the undo history it would
-    // pile up with every exchange the monitor holds.
-    QTextDocument* doc = SDTDText->document();
-    doc->setUndoRedoEnabled(false);
-    QTextCursor end(doc);
-    end.movePosition(QTextCursor::End);
-    end.insertText(text);
-    doc->setUndoRedoEnabled(true);
-    SDTDText->setTextCursor(end);
-}
+void MonitorPage::appendToMonitor(const QString& text) { appendProgramText(SDTDText, text); }
 
 void MonitorPage::onClearSDTDTextClicked() { SDTDText->clear(); }
 

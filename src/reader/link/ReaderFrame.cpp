@@ -1,5 +1,7 @@
 #include "reader/link/ReaderFrame.h"
 
+#include "platform/Text.h"
+
 uint8_t ReaderBcc(const std::vector<uint8_t>& frame)
 {
     uint8_t x = 0;
@@ -42,4 +44,8 @@ QString DoubleType(const QString& text)
     }
 }
 
-QString hexByte(uint8_t b) { return DoubleType(QString::number(b, 16).toUpper()); }
+QString hexByte(uint8_t b)
+{
+    const QChar digits[2] = {QLatin1Char(kUpperHex[b >> 4]), QLatin1Char(kUpperHex[b & 0x0F])};
+    return QString(digits, 2);
+}

@@ -13,6 +13,11 @@ namespace {
 
 std::vector<uint8_t> bytesOf(const QByteArray& a) { return std::vector<uint8_t>(a.begin(), a.end()); }
 
+// The port writes what it is given before it returns: the bytes need no copy of their own.
+QByteArray viewOf(const uint8_t* bytes, size_t n) { return QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), int(n)); }
+
+const uint8_t kEnq = ENQ;
+
 // A fault inside the exchange that is neither a link outcome nor a port error.
 struct DataFault {};
 
@@ -44,7 +49,7 @@ int16_t ReaderLink::SendReaderCommand(const std::vector<uint8_t>& frame, int cou
         const std::vector<uint8_t> send(frame.begin(), frame.begin() + count);
         start = clock_.ticks();
         stage = Stage::Awaiting;
-        port_.Output(QByteArray(reinterpret_cast<const char*>(send.data()), int(send.size())));
+        port_.Output(viewOf(send.data(), send.size()));
 
         if (!port_.WaitForInput(1, kAckTimeoutMs)) {  // outcome A
             elapsed();
@@ -57,7 +62,7 @@ int16_t ReaderLink::SendReaderCommand(const std::vector<uint8_t>& frame, int cou
             result = kExchangeFailed;
             box = Box::Comm;
         } else {
-            port_.Output(QByteArray(1, char(ENQ)));
+            port_.Output(viewOf(&kEnq, 1));
             port_.setInputLen(3);
             if (!port_.WaitForInput(3, kHeaderTimeoutMs)) {  // outcome C
                 elapsed();
@@ -82,9 +87,14 @@ int16_t ReaderLink::SendReaderCommand(const std::vector<uint8_t>& frame, int cou
                     const size_t n = body.size();
                     stage = Stage::Finishing;
                     elapsed();
-                    std::vector<uint8_t> all = header;
+                    std::vector<uint8_t> all;
+                    all.reserve(header.size() + n);
+                    all.insert(all.end(), header.begin(), header.end());
                     all.insert(all.end(), body.begin(), body.end());
-                    sink_.appendMonitor(sdLine(send) + handshakeLines() + rdLine(all));
+                    QString lines = sdLine(send);
+                    lines += handshakeLines();
+                    lines += rdLine(all);
+                    sink_.appendMonitor(lines);
                     uint8_t x = header[0] ^ header[1] ^ header[2];
                     for (size_t i = 0; i + 1 < n; ++i) x ^= body[i];
                     if (n > size_t(kReplyBufferSize)) {
