@@ -67,6 +67,8 @@ void trackReply(const std::vector<uint8_t>& input)
     const QString kept = QStringLiteral("kept");
     for (QPlainTextEdit* box : boxes.TrackText) setTrackBoxText(box, kept);
     const TrackParse seen = ParseTrackReply(boxes, body.data(), n, binary);
+    // No event loop runs here: what the boxes posted (layout, repaint) is handled now.
+    QCoreApplication::sendPostedEvents();
 
     // The fields by a plain split of the data (offsets 5 to n-3) at the separators.
     std::array<int, 3> from{{-1, -1, -1}}, to{{-1, -1, -1}};  // status offset, one past the field
@@ -215,7 +217,7 @@ void hexCell(const std::vector<uint8_t>& input)
     }
 }
 
-// What each kind of hex box lets through of typed characters: [mode][characters].
+// What each kind of hex box lets through of typed characters (Backspace passes all): [mode][characters].
 void keyText(const std::vector<uint8_t>& input)
 {
     if (input.empty()) return;
@@ -223,6 +225,10 @@ void keyText(const std::vector<uint8_t>& input)
     for (QChar c : utf8(std::vector<uint8_t>(input.begin() + 1, input.end()))) {
         const QChar got = HexKeyFilter::accept(c, mode);
         if (got.isNull()) continue;
+        if (c == QLatin1Char('\b')) {  // Backspace passes every box
+            FUZZ_CHECK(got == c);
+            continue;
+        }
         const bool digit = got >= QLatin1Char('0') && got <= QLatin1Char('9');
         if (mode == HexKeyFilter::Digits) FUZZ_CHECK(digit && got == c);
         else if (mode == HexKeyFilter::Hex) FUZZ_CHECK(upperHex(got) && got == c.toUpper());
