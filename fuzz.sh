@@ -6,13 +6,16 @@
 #   ./fuzz.sh [seconds]           fuzz each target for that long
 #   ./fuzz.sh --replay [seconds]  what ./test.sh runs: the seeds and past findings, then a short
 #                                 run; nothing is written into the repository
+#   ./fuzz.sh --parallel [seconds]  the same, every target at once (one core each)
 #   ./fuzz.sh --seeds             rewrites the seed corpora from the simulators the tests use
+#                                 (hand-made seeds, named in words, are kept)
 set -euo pipefail
 cd "$(dirname "$0")"
 mode=fuzz
 case "${1:-}" in
   --replay) mode=replay; shift ;;
   --seeds) mode=seeds; shift ;;
+  --parallel) mode=parallel; shift ;;
 esac
 seconds=${1:-600}
 [ "$mode" = replay ] && seconds=${1:-5}
@@ -26,10 +29,10 @@ cmake --build "$build" --target zan-fuzz -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false'
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 if [ "$mode" = seeds ]; then
-  # Each writer rewrites its own corpora; the others' stay as they are.
-  rm -rf fuzz/corpus/reply_handlers fuzz/corpus/exchange fuzz/corpus/sim_frames
+  # Generated seeds are named by their hash; only those are rewritten.
+  find fuzz/corpus/reply_handlers fuzz/corpus/exchange fuzz/corpus/sim_frames fuzz/corpus/dispenser_link \
+    -type f -regextype posix-extended -regex '.*/[0-9a-f]{16}' -delete 2>/dev/null || true
   ASAN_OPTIONS=detect_leaks=0 ZAN_FUZZ_WRITE_SEEDS="$PWD/fuzz/corpus" "$build/fuzz/fuzz-reply_handlers"
-  rm -rf fuzz/corpus/dispenser_link
   ASAN_OPTIONS=detect_leaks=0 ZAN_FUZZ_WRITE_SEEDS="$PWD/fuzz/corpus" "$build/fuzz/fuzz-dispenser_link"
   exit 0
 fi
@@ -37,15 +40,13 @@ fi
 # target, longest input, leak checking (Qt keeps caches that look like leaks to a single input)
 targets=("exchange 4096 1" "reply_handlers 8192 0" "operator_text 4096 1" "sim_frames 8192 1"
          "dispenser_link 4096 1")
-failed=0
-for t in "${targets[@]}"; do
-  read -r name maxlen leaks <<<"$t"
-  seeds=fuzz/corpus/$name
-  findings=fuzz/findings/$name
-  work=$build/corpus/$name
+# Runs one target; prints its figures, or its log's tail and FAILED.
+run_target() {
+  local name=$1 maxlen=$2 leaks=$3
+  local seeds=fuzz/corpus/$name findings=fuzz/findings/$name work=$build/corpus/$name artifacts
   [ "$mode" = replay ] && work=$(mktemp -d)
   mkdir -p "$work" "$seeds"
-  dirs=("$work" "$seeds")
+  local dirs=("$work" "$seeds")
   [ -d "$findings" ] && dirs+=("$findings")
   if [ "$mode" = replay ]; then
     artifacts=$build/findings/$name/
@@ -53,17 +54,39 @@ for t in "${targets[@]}"; do
     artifacts=$findings/
   fi
   mkdir -p "$artifacts"
-  echo "== $name: ${seconds}s"
+  local status=0
   if ! ASAN_OPTIONS=detect_leaks=$leaks:abort_on_error=1 "$build/fuzz/fuzz-$name" -max_total_time="$seconds" \
       -max_len="$maxlen" -timeout=25 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$artifacts" \
       "${dirs[@]}" 2>"$build/$name.log"; then
     tail -n 40 "$build/$name.log"
     echo "== $name: FAILED (input kept in $artifacts)"
-    failed=1
+    status=1
   else
-    grep -E 'stat::number_of_executed_units|stat::new_units_added' "$build/$name.log" | tr '\n' ' '
-    echo
+    echo "== $name: ${seconds}s: $(grep -E 'stat::number_of_executed_units|stat::new_units_added' "$build/$name.log" |
+      tr '\n' ' ')$(grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [^ ]+' "$build/$name.log" | tail -n 1)"
   fi
   [ "$mode" = replay ] && rm -rf "$work"
+  return $status
+}
+
+failed=0
+if [ "$mode" = parallel ]; then
+  pids=()
+  for t in "${targets[@]}"; do
+    read -r name maxlen leaks <<<"$t"
+    echo "== $name: ${seconds}s, started"
+    run_target "$name" "$maxlen" "$leaks" >"$build/$name.out" 2>&1 &
+    pids+=("$!")
+  done
+  for i in "${!pids[@]}"; do
+    wait "${pids[$i]}" || failed=1
+    read -r name _ <<<"${targets[$i]}"
+    cat "$build/$name.out"
+  done
+  exit $failed
+fi
+for t in "${targets[@]}"; do
+  read -r name maxlen leaks <<<"$t"
+  run_target "$name" "$maxlen" "$leaks" || failed=1
 done
 exit $failed
