@@ -1,6 +1,7 @@
 // The parsers of what the operator types (and of texts a device sends). Input: one byte
 // choosing the parser, then its input; each row decodes the bytes as its parser takes them and
 // checks the promises the result makes.
+#include "dispenser/link/DispenserLine.h"
 #include "FuzzInput.h"
 
 #include "dispenser/link/GwoStatus.h"
@@ -262,7 +263,8 @@ void apduText(const std::vector<uint8_t>& input)
 void countBox(const std::vector<uint8_t>& input)
 {
     const QString text = utf8(input);
-    for (const int64_t n : {huv::leadingNumber(text), leadingNumber(text)}) {
+    {
+        const int64_t n = leadingNumber(text);
         FUZZ_CHECK(std::llabs(n) < 10000000000LL);
         // Up to nine digits after blanks and a sign, the number is those digits.
         int i = 0;

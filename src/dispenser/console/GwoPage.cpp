@@ -1,4 +1,5 @@
 #include "dispenser/console/GwoPage.h"
+#include "dispenser/link/DispenserLine.h"
 
 #include "dispenser/console/ComPortSetGWO.h"
 #include "dispenser/console/DispenserDrawing.h"

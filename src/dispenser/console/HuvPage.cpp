@@ -1,4 +1,5 @@
 #include "dispenser/console/HuvPage.h"
+#include "dispenser/link/DispenserLine.h"
 
 #include "dispenser/console/ComPortSetHUV.h"
 #include "dispenser/console/DispenserDrawing.h"
@@ -297,7 +298,7 @@ void HuvPage::onCheckHUV1Clicked()
     }
 }
 
-int32_t HuvPage::counter(int label) const { return int32_t(huv::leadingNumber(LabelHUV[size_t(label)]->text())); }
+int32_t HuvPage::counter(int label) const { return int32_t(leadingNumber(LabelHUV[size_t(label)]->text())); }
 
 void HuvPage::addOne(int label) { LabelHUV[size_t(label)]->setText(QString::number(counter(label) + 1)); }
 
@@ -311,5 +312,5 @@ void HuvPage::recomputeRate(int errors, int commands, int rateLabel)
 
 bool HuvPage::countMet() const
 {
-    return CheckHUV1->isChecked() && huv::leadingNumber(TextHUV1->text()) < int64_t(AutoCountHUV) + 1;
+    return CheckHUV1->isChecked() && leadingNumber(TextHUV1->text()) < int64_t(AutoCountHUV) + 1;
 }

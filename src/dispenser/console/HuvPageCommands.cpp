@@ -1,4 +1,5 @@
 // The ZAN-HUV/JEX page's commands and its continuous issuing run.
+#include "dispenser/link/DispenserLine.h"
 #include "dispenser/console/HuvPage.h"
 #include "dispenser/link/DispenserContext.h"
 #include "dispenser/link/HuvStatus.h"
@@ -167,7 +168,7 @@ void HuvPage::onCSHUVClicked()
 
 void HuvPage::onAutofakaHUVClicked()
 {
-    const int64_t n = huv::leadingNumber(TextHUV1->text());
+    const int64_t n = leadingNumber(TextHUV1->text());
     if (!CheckHUV1->isChecked() || n < 1 || n > 99999) {
         ctx_.ui().msgBox(QStringLiteral("连续发卡数就小于100000"), MsgIcon::Warning, QStringLiteral("警告"));
         return;

@@ -55,3 +55,14 @@ bool waitForBytes(CommPort& port, Clock& clock, int count, int64_t deadlineTicks
 }
 
 }  // namespace dispenser
+
+int64_t leadingNumber(const QString& text)
+{
+    int i = 0;
+    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) negative = text[i++] == QLatin1Char('-');
+    int64_t n = 0;
+    for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128 && n < 1000000000; ++i) n = n * 10 + (text[i].unicode() - '0');
+    return negative ? -n : n;
+}

@@ -37,3 +37,6 @@ inline int64_t secondsToTicks(int32_t seconds) { return int64_t(seconds) * 1000;
 bool waitForBytes(CommPort& port, Clock& clock, int count, int64_t deadlineTicks, bool exact = false);
 
 }  // namespace dispenser
+
+// The whole number a count box's text begins with, blanks first allowed ("12ab" 12, "" and "x" 0).
+int64_t leadingNumber(const QString& text);

@@ -46,5 +46,3 @@ GwoStatusView decodeManualGWO(char state, char hopper);
 // The poll's decode: drawing, CanIssueGWO and the bookkeeping of an issue and of a run.
 GwoStatusView decodeTimedGWO(char state, char hopper, GwoBook& book, const GwoRunLimit& limit);
 
-// The whole part of the number a text begins with (blanks first allowed); 0 when none.
-int64_t leadingNumber(const QString& text);

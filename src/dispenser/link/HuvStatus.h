@@ -28,7 +28,5 @@ struct PositionRow {
 // The row of a position character, or null for a character the dispenser does not use.
 const PositionRow* positionRow(QChar code);
 
-// The leading whole number of a text, as the count box is read ("12ab" 12, "" and "x" 0).
-int64_t leadingNumber(const QString& text);
 
 }  // namespace huv

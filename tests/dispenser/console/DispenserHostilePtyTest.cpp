@@ -10,6 +10,7 @@
 #include "platform/ModuleState.h"
 #include "sim/dispenser/GwoSim.h"
 #include "sim/dispenser/HuvSim.h"
+#include "support/PortPath.h"
 #include "support/PtyServer.h"
 #include "support/RecordingUi.h"
 
@@ -26,15 +27,6 @@
 namespace {
 
 const char* const kPortBox = "请先设置串口！";
-
-// Points link at target through a fresh name and a rename, so the path is never missing.
-void repoint(const QString& link, const QString& target)
-{
-    const QString fresh = link + QStringLiteral(".new");
-    QFile::remove(fresh);
-    ASSERT_TRUE(QFile::link(target, fresh));
-    ASSERT_EQ(std::rename(fresh.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
-}
 
 // A console whose COM number is a symlink in a temporary folder, named through the environment.
 struct PtyConsole {

@@ -1,4 +1,5 @@
 // The ZAN-GWO/LYF status decode: the state and hopper tables and the issue bookkeeping.
+#include "dispenser/link/DispenserLine.h"
 #include "dispenser/link/GwoStatus.h"
 
 #include <gtest/gtest.h>
