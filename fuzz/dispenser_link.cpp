@@ -10,7 +10,7 @@
 // monitor's record, bits 1-2 the ZAN-GWO/LYF address, bits 3-7 the issue bookkeeping the
 // poll's decode starts from. A first byte of 0xC0 or more drives the console's two pages
 // instead (see runPages).
-#include "FuzzInput.h"
+#include "FuzzSupport.h"
 
 #include "dispenser/console/DispenserMonitorPage.h"
 #include "dispenser/console/DispenserPortDialog.h"
@@ -28,6 +28,7 @@
 #include "platform/ModuleState.h"
 #include "sim/dispenser/GwoSim.h"
 #include "sim/dispenser/HuvSim.h"
+#include "support/MemoryMonitor.h"
 #include "support/RecordingUi.h"
 #include "support/SimPorts.h"
 
@@ -84,38 +85,7 @@ bool isHuv(Kind k) { return k == Kind::Huv || k == Kind::HuvTimed; }
 
 const char* const kAddresses[] = {"15", "00", "07", ""};
 
-struct Monitor : DispenserMonitorSink {
-    bool keep = false;
-    QString text;
-    bool keepRecord() override { return keep; }
-    void clearMonitor() override { text.clear(); }
-    void appendMonitor(const QString& t) override { text += t; }
-    QString monitorText() override { return text; }
-};
 
-class ScriptedDevice : public SimPeer {
-public:
-    explicit ScriptedDevice(FuzzInput& in) : in_(in) {}
-    void hostWrote(const std::vector<uint8_t>&, SimLine& line) override
-    {
-        int64_t delay = 0;
-        while (!in_.empty()) {
-            const uint8_t control = in_.byte();
-            const size_t length = in_.byte();
-            const std::vector<uint8_t> chunk = in_.bytes(length);
-            if ((control & 0x7F) == 0x7F) {
-                line.hangUp(delay);
-            } else {
-                delay += int64_t(control & 0x7F) * 25;
-                line.send(chunk, delay);
-            }
-            if (control & 0x80) break;
-        }
-    }
-
-private:
-    FuzzInput& in_;
-};
 
 // The longest a reply wait may last: its whole seconds ahead, taken to the nearest second.
 int64_t waitMs(int seconds) { return int64_t(seconds) * 1000 + 500; }
@@ -158,7 +128,7 @@ void checkPosition(QChar code)
         FUZZ_CHECK(line == huv::kUnchanged || line == huv::kAllHidden || (line >= 17 && line <= 22));
 }
 
-void runHuv(const Row& row, HuvLink& link, CommPort& port, Clock& clock, Monitor& monitor)
+void runHuv(const Row& row, HuvLink& link, CommPort& port, Clock& clock, MemoryMonitor& monitor)
 {
     const bool timed = row.kind == Kind::HuvTimed;
     const int seconds = timed ? 5 : 4;
@@ -214,7 +184,7 @@ void checkBookStep(const GwoBook& before, const GwoBook& after, const GwoStatusV
     }
 }
 
-void runGwo(const Row& row, GwoLink& link, Clock& clock, Monitor& monitor, const QString& address, GwoBook& book)
+void runGwo(const Row& row, GwoLink& link, Clock& clock, MemoryMonitor& monitor, const QString& address, GwoBook& book)
 {
     const int64_t start = clock.ticks();
     if (row.kind == Kind::Gwo) {
@@ -271,7 +241,7 @@ void runInput(FuzzInput& in, uint8_t firstRow, SimPeer& devicePeer)
     const uint8_t switches = in.byte();
     ManualClock clock;
     RecordingUi ui;
-    Monitor monitor;
+    MemoryMonitor monitor;
     monitor.keep = switches & 1;
     const QString address = QLatin1String(kAddresses[(switches >> 1) & 3]);
     GwoBook book = bookFrom(switches);
@@ -547,13 +517,6 @@ private:
     int64_t last_ = 0;
 };
 
-void writeSeed(const QString& dir, const std::vector<uint8_t>& bytes)
-{
-    QDir().mkpath(dir);
-    const QByteArray b(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-    QFile f(dir + QLatin1Char('/') + QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha1).toHex().left(16)));
-    if (f.open(QIODevice::WriteOnly)) f.write(b);
-}
 
 // Each row alone against its simulator, then the rows a console runs in turn: the poll, an
 // issue and the polls that follow it.
@@ -569,7 +532,7 @@ void writeSeeds(const QString& root)
         // Replay the rows against the simulator through the same code path, on an empty input.
         ManualClock clock;
         RecordingUi ui;
-        Monitor monitor;
+        MemoryMonitor monitor;
         SimPorts ports(clock);
         ports.attach(1, tap);
         CommPort port(clock, ports.factory());

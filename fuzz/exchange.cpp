@@ -5,7 +5,7 @@
 // [control][length][bytes]. The low 7 bits of control give the chunk's delay in units of
 // 25 ms after the previous one (127: the device vanishes instead); bit 7 set ends the answer
 // to the current host write, so the next chunks answer the next write (the ENQ, the next frame).
-#include "FuzzInput.h"
+#include "FuzzSupport.h"
 
 #include "platform/ModuleState.h"
 #include "reader/link/ReaderLink.h"
@@ -17,29 +17,6 @@ namespace {
 
 constexpr int64_t kWholeExchangeMs = kAckTimeoutMs + kHeaderTimeoutMs + kBodyTimeoutMs;
 
-class ScriptedDevice : public SimPeer {
-public:
-    explicit ScriptedDevice(FuzzInput& in) : in_(in) {}
-    void hostWrote(const std::vector<uint8_t>&, SimLine& line) override
-    {
-        int64_t delay = 0;
-        while (!in_.empty()) {
-            const uint8_t control = in_.byte();
-            const size_t length = in_.byte();
-            const std::vector<uint8_t> chunk = in_.bytes(length);
-            if ((control & 0x7F) == 0x7F) {
-                line.hangUp(delay);
-            } else {
-                delay += int64_t(control & 0x7F) * 25;
-                line.send(chunk, delay);
-            }
-            if (control & 0x80) break;
-        }
-    }
-
-private:
-    FuzzInput& in_;
-};
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 // picks the radio button a dialog chooses, and on the card pages the choices a row makes
 // (card type, sector, block, list rows, the data to write). A ZAN-MYZ's own uploads in the
 // continuous magnetic test take the next reply of the input as well.
-#include "FuzzInput.h"
+#include "FuzzSupport.h"
 
 #include "platform/ModuleState.h"
 #include "reader/commands/PopOptionFormTOQ.h"
@@ -358,13 +358,6 @@ private:
     SimLine* line_ = nullptr;
 };
 
-void writeSeed(const QString& dir, const std::vector<uint8_t>& bytes)
-{
-    QDir().mkpath(dir);
-    const QByteArray b(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-    QFile f(dir + QLatin1Char('/') + QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha1).toHex().left(16)));
-    if (f.open(QIODevice::WriteOnly)) f.write(b);
-}
 
 void writeSeeds(const QString& root)
 {

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/CommPort.h"
 #include "sim/dispenser/GwoSim.h"
+#include "support/MemoryMonitor.h"
 #include "support/RecordingUi.h"
 #include "support/SimPorts.h"
 
@@ -17,14 +18,6 @@ QByteArray hex(std::initializer_list<int> b)
     return a;
 }
 
-struct MemoryMonitor : DispenserMonitorSink {
-    bool keep = false;
-    QString text;
-    bool keepRecord() override { return keep; }
-    void clearMonitor() override { text.clear(); }
-    void appendMonitor(const QString& t) override { text += t; }
-    QString monitorText() override { return text; }
-};
 
 class GwoLinkTest : public ::testing::Test {
 protected:

@@ -4,20 +4,12 @@
 #include "platform/CommPort.h"
 #include "platform/PosixSerialDevice.h"
 #include "sim/dispenser/GwoSim.h"
+#include "support/MemoryMonitor.h"
 #include "support/PtyServer.h"
 #include "support/RecordingUi.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-struct Monitor : DispenserMonitorSink {
-    QString text;
-    bool keepRecord() override { return true; }
-    void clearMonitor() override { text.clear(); }
-    void appendMonitor(const QString& t) override { text += t; }
-    QString monitorText() override { return text; }
-};
-}  // namespace
 
 TEST(GwoPty, CommandsAndStatusOverATerminal)
 {
@@ -27,7 +19,8 @@ TEST(GwoPty, CommandsAndStatusOverATerminal)
     Clock& clock = SystemClock::instance();
     CommPort port(clock, [path](int) { return std::make_unique<PosixSerialDevice>(path); });
     RecordingUi ui;
-    Monitor monitor;
+    MemoryMonitor monitor;
+    monitor.keep = true;
     int32_t deadline = 0;
     GwoLink link(port, clock, ui, monitor, deadline, nullptr);
     port.setSettings("9600n81");

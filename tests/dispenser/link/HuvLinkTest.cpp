@@ -3,6 +3,7 @@
 #include "dispenser/link/HuvLink.h"
 #include "platform/CommPort.h"
 #include "sim/dispenser/HuvSim.h"
+#include "support/MemoryMonitor.h"
 #include "support/RecordingUi.h"
 #include "support/SimPorts.h"
 
@@ -11,14 +12,6 @@
 
 namespace {
 
-struct MemoryMonitor : DispenserMonitorSink {
-    bool keep = false;
-    QString text;
-    bool keepRecord() override { return keep; }
-    void clearMonitor() override { text.clear(); }
-    void appendMonitor(const QString& t) override { text += t; }
-    QString monitorText() override { return text; }
-};
 
 QString hex(const QByteArray& b) { return QString::fromLatin1(b.toHex(' ').toUpper()); }
 
