@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/CommPort.h"
+#include "platform/Text.h"
 
 #include <cmath>
 
@@ -24,16 +25,8 @@ QByteArray frame(const QByteArray& text)
 
 QString byteRun(const QByteArray& bytes)
 {
-    static const char digits[] = "0123456789ABCDEF";
     QString out;
-    out.reserve(bytes.size() * 3 + (bytes.size() / 25 + 1) * 6);
-    for (int i = 0; i < bytes.size(); ++i) {
-        const uint8_t b = uint8_t(bytes[i]);
-        out += QLatin1Char(digits[b >> 4]);
-        out += QLatin1Char(digits[b & 15]);
-        out += QLatin1Char(' ');
-        if ((i + 1) % 25 == 0) out += QStringLiteral("\r\n    ");
-    }
+    appendMonitorBytes(out, reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), 25, 25, 4);
     return out;
 }
 

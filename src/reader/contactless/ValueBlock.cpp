@@ -1,11 +1,11 @@
 #include "reader/contactless/ValueBlock.h"
 
+#include "platform/Text.h"
+
 #include <algorithm>
 #include <cstdint>
 
 namespace {
-
-const char* const kDigits = "0123456789ABCDEF";
 
 // The upper-case hex digit's value, or -1.
 int upperHexDigit(QChar c)
@@ -56,7 +56,7 @@ QString Bin_to_hex(const QString& text)
             bits = c == QLatin1Char('0') || c == QLatin1Char('1');
             v = v * 2 + (c == QLatin1Char('1'));
         }
-        if (bits) out += QLatin1Char(kDigits[v]);
+        if (bits) out += QLatin1Char(kUpperHex[v]);
     }
     return out;
 }
