@@ -244,10 +244,13 @@ void GwoPage::apply(const GwoStatusView& v)
     if (v.path) Line_displayGWO((*v.path)[0], (*v.path)[1], (*v.path)[2]);
     if (v.upperStack) LineHigh_displayGWO(*v.upperStack);
     if (v.lowerStack) LineLow_displayGWO(*v.lowerStack);
-    if (v.disableIssue) FakaGWO->setEnabled(false);
     showCounters();
+    // The state step's bookkeeping, then the hopper step's: an empty hopper turns the issue off
+    // after a stop of the state step has turned it on.
     if (v.startReissue) FakaTimeGWO->start(kReissueMs);
-    if (v.stopRun) onAutoStopGWOClicked();
+    if (v.stopRun && !v.stopFromHopper) onAutoStopGWOClicked();
+    if (v.disableIssue) FakaGWO->setEnabled(false);
+    if (v.stopRun && v.stopFromHopper) onAutoStopGWOClicked();
 }
 
 QString GwoPage::StatusPressGWO()

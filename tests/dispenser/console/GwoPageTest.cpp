@@ -138,6 +138,38 @@ TEST_F(GwoPageTest, RunEndsOnAnEmptyHopper)
     EXPECT_EQ(listTexts(page->ListGWO1), QStringList{"卡箱空"});
 }
 
+// The poll that ends a run in its state step goes on to the hopper step, which leaves the
+// issue button off on an empty hopper.
+TEST_F(GwoPageTest, RunEndedByTheStateStepLeavesIssuingOffOnAnEmptyHopper)
+{
+    struct Case {
+        int stock;
+        const char* count;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {1, "1", {"发卡成功", "卡箱空"}},          // the run's last success takes the last card
+        {0, "5", {"发卡命令不能执行", "卡箱空"}},  // the issue into the empty hopper is refused
+    };
+    openPort();
+    for (const Case& c : cases) {
+        sim.setStock(c.stock);
+        run(1000);
+        startRun(QLatin1String(c.count));
+        ASSERT_TRUE(page->book.AutoRunGWO);
+        for (int tick = 0; tick < 100 && page->book.AutoRunGWO; ++tick) run(100);
+        ASSERT_FALSE(page->book.AutoRunGWO) << c.stock;
+        EXPECT_EQ(listTexts(page->ListGWO1), c.texts);
+        EXPECT_FALSE(page->FakaGWO->isEnabled()) << c.stock;
+        EXPECT_FALSE(page->book.CanIssueGWO);
+        EXPECT_FALSE(page->AutoStopGWO->isEnabled());
+        EXPECT_TRUE(page->AutoFakaGWO->isEnabled() && page->APGWO->isEnabled());
+        run(100);
+        EXPECT_FALSE(page->FakaGWO->isEnabled()) << c.stock;
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
 TEST_F(GwoPageTest, RunEndsOnAFailedIssue)
 {
     openPort();
