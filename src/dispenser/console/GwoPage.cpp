@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -168,7 +169,7 @@ GwoPage::GwoPage(DispenserContext& ctx, QWidget* parent)
     connect(AutoFakaGWO, &QPushButton::clicked, this, [this] { onAutoFakaGWOClicked(); });
     connect(AutoStopGWO, &QPushButton::clicked, this, [this] { onAutoStopGWOClicked(); });
     connect(CheckGWO1, &QCheckBox::toggled, this, [this](bool on) { onCheckGWO1Toggled(on); });
-    connect(ListGWO1, &QListWidget::itemDoubleClicked, this, [this] { onListGWO1DoubleClicked(); });
+    ListGWO1->viewport()->installEventFilter(this);
     connect(TimerGWO, &QTimer::timeout, this, [this] { onTimerGWOTick(); });
     connect(FakaTimeGWO, &QTimer::timeout, this, [this] { onFakaTimeGWOTick(); });
 }
@@ -286,6 +287,12 @@ void GwoPage::onTimerGWOTick()
 }
 
 void GwoPage::onListGWO1DoubleClicked() { ListGWO1->clear(); }
+
+bool GwoPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ListGWO1->viewport() && event->type() == QEvent::MouseButtonDblClick) onListGWO1DoubleClicked();
+    return QWidget::eventFilter(watched, event);
+}
 
 // ---- commands --------------------------------------------------------------------------
 

@@ -2,6 +2,9 @@
 // manual clock.
 #include "dispenser/console/GwoFixture.h"
 
+#include <QTabWidget>
+#include <QTest>
+
 using GwoPageTest = GwoFixture;
 
 TEST_F(GwoPageTest, PortClosedUnderThePollShowsOneBoxOnly)
@@ -340,6 +343,26 @@ TEST_F(GwoPageTest, ListDoubleClickEmptiesIt)
     ASSERT_GT(page->ListGWO1->count(), 0);
     page->onListGWO1DoubleClicked();
     EXPECT_EQ(page->ListGWO1->count(), 0);
+}
+
+TEST_F(GwoPageTest, DoubleClickAnywhereOnTheListEmptiesIt)
+{
+    main->SSTab1->setCurrentWidget(page);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    openPort();
+    QWidget* area = page->ListGWO1->viewport();
+    for (bool onItem : {true, false}) {
+        run(100);
+        ASSERT_GT(page->ListGWO1->count(), 0);
+        const QRect last = page->ListGWO1->visualItemRect(page->ListGWO1->item(page->ListGWO1->count() - 1));
+        const QPoint at = onItem ? last.center() : QPoint(last.center().x(), (last.bottom() + area->height()) / 2);
+        ASSERT_EQ(page->ListGWO1->itemAt(at) != nullptr, onItem);
+        // The operator's double-click: a click, then the second press that makes it double.
+        QTest::mouseClick(area, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(area, Qt::LeftButton, {}, at);
+        EXPECT_EQ(page->ListGWO1->count(), 0) << (onItem ? "on an item" : "below the items");
+    }
 }
 
 TEST_F(GwoPageTest, PortDialogProbesSilentlyAndEnablesThePage)
