@@ -1,11 +1,11 @@
 #include "platform/ModuleState.h"
 #include "platform/SaveAsDialog.h"
 #include "platform/Ui.h"
+#include "reader/link/DailyFile.h"
 #include "reader/link/ReaderBoxes.h"
 #include "reader/link/ReaderContext.h"
 #include "reader/link/ReaderFrame.h"
 #include "reader/magnetic/MagCardPage.h"
-#include "reader/console/RecordFile.h"
 #include "reader/magnetic/TrackReply.h"
 
 #include <QPushButton>
