@@ -6,6 +6,7 @@
 
 #include "dispenser/link/GwoStatus.h"
 #include "dispenser/link/HuvStatus.h"
+#include "platform/Text.h"
 #include "reader/console/CommandLine.h"
 #include "reader/contact/ApduCore.h"
 #include "reader/contact/CardEngine.h"

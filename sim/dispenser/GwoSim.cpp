@@ -139,7 +139,8 @@ void GwoSim::takeFrame(const QByteArray& text, SimLine& line)
     if (cmd == "AP") {
         if (fault == Fault::Nak) return answer(line, kNAK, std::nullopt);
         QByteArray addr = fault == Fault::WrongAddress ? QByteArray(address_ == "00" ? "01" : "00") : address_;
-        QByteArray r = statusReply(addr, stateChar(now), hopperChar());
+        const char state = stateChar(now);  // settles the last issue first, so the hopper counts its card
+        QByteArray r = statusReply(addr, state, hopperChar());
         if (fault == Fault::ShortReply) r.chop(1);
         sendAnswer(line, r, fault);
         return;

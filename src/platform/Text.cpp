@@ -54,12 +54,28 @@ void appendMonitorBytes(QString& out, const uint8_t* bytes, size_t n, int firstB
     }
 }
 
-
-int hexDigitValue(QChar c)
+int upperHexDigitValue(QChar c)
 {
     const char16_t u = c.unicode();
     if (u >= '0' && u <= '9') return u - '0';
     if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
     return -1;
+}
+
+int hexDigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+    return upperHexDigitValue(c);
+}
+
+QString ASCII_to_bin(const QString& text)
+{
+    QString out;
+    for (QChar c : text) {
+        const int d = upperHexDigitValue(c);
+        if (d < 0) continue;
+        for (int bit = 3; bit >= 0; --bit) out += QLatin1Char((d >> bit) & 1 ? '1' : '0');
+    }
+    return out;
 }

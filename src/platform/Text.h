@@ -9,6 +9,10 @@ QString fromDeviceText(const QByteArray& bytes);
 QByteArray toDeviceText(const QString& text);
 // The value of one hexadecimal digit (either case), or -1.
 int hexDigitValue(QChar c);
+// The value of one upper-case hexadecimal digit, or -1 (a lower-case letter is no digit here).
+int upperHexDigitValue(QChar c);
+// Four bit characters per upper-case hex digit; every other character contributes nothing.
+QString ASCII_to_bin(const QString& text);
 constexpr char kUpperHex[] = "0123456789ABCDEF";
 // Two upper-case hexadecimal digits per byte, each followed by one space.
 QString hexSpaced(const QByteArray& bytes);

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -168,7 +169,7 @@ GwoPage::GwoPage(DispenserContext& ctx, QWidget* parent)
     connect(AutoFakaGWO, &QPushButton::clicked, this, [this] { onAutoFakaGWOClicked(); });
     connect(AutoStopGWO, &QPushButton::clicked, this, [this] { onAutoStopGWOClicked(); });
     connect(CheckGWO1, &QCheckBox::toggled, this, [this](bool on) { onCheckGWO1Toggled(on); });
-    connect(ListGWO1, &QListWidget::itemDoubleClicked, this, [this] { onListGWO1DoubleClicked(); });
+    ListGWO1->viewport()->installEventFilter(this);
     connect(TimerGWO, &QTimer::timeout, this, [this] { onTimerGWOTick(); });
     connect(FakaTimeGWO, &QTimer::timeout, this, [this] { onFakaTimeGWOTick(); });
 }
@@ -244,10 +245,13 @@ void GwoPage::apply(const GwoStatusView& v)
     if (v.path) Line_displayGWO((*v.path)[0], (*v.path)[1], (*v.path)[2]);
     if (v.upperStack) LineHigh_displayGWO(*v.upperStack);
     if (v.lowerStack) LineLow_displayGWO(*v.lowerStack);
-    if (v.disableIssue) FakaGWO->setEnabled(false);
     showCounters();
+    // The state step's bookkeeping, then the hopper step's: an empty hopper turns the issue off
+    // after a stop of the state step has turned it on.
     if (v.startReissue) FakaTimeGWO->start(kReissueMs);
-    if (v.stopRun) onAutoStopGWOClicked();
+    if (v.stopRun && !v.stopFromHopper) onAutoStopGWOClicked();
+    if (v.disableIssue) FakaGWO->setEnabled(false);
+    if (v.stopRun && v.stopFromHopper) onAutoStopGWOClicked();
 }
 
 QString GwoPage::StatusPressGWO()
@@ -283,6 +287,12 @@ void GwoPage::onTimerGWOTick()
 }
 
 void GwoPage::onListGWO1DoubleClicked() { ListGWO1->clear(); }
+
+bool GwoPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ListGWO1->viewport() && event->type() == QEvent::MouseButtonDblClick) onListGWO1DoubleClicked();
+    return QWidget::eventFilter(watched, event);
+}
 
 // ---- commands --------------------------------------------------------------------------
 

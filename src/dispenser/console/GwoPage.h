@@ -98,6 +98,10 @@ public:
     GwoBook book;
     GwoLink link;
 
+protected:
+    // A double-click anywhere on the status list, below its rows as well as on one.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void IssueCommand();
     void preIssueCommand(const QString& cmd);

@@ -63,14 +63,15 @@ void applyHopper(const HopperRow* h, GwoStatusView& v)
     v.lowerStack = h->lower;
 }
 
-void stopRun(GwoBook& book, GwoStatusView& v)
+void stopRun(GwoBook& book, GwoStatusView& v, bool hopperStep)
 {
     if (!book.AutoRunGWO) return;
     book.AutoRunGWO = false;
     v.stopRun = true;
+    v.stopFromHopper = hopperStep;
 }
 
-void keepBook(Book kind, GwoBook& book, const GwoRunLimit& limit, GwoStatusView& v)
+void keepBook(Book kind, GwoBook& book, const GwoRunLimit& limit, GwoStatusView& v, bool hopperStep = false)
 {
     switch (kind) {
     case Book::None: return;
@@ -83,20 +84,20 @@ void keepBook(Book kind, GwoBook& book, const GwoRunLimit& limit, GwoStatusView&
         if (!book.AutoRunGWO) return;
         ++book.AutoCountGWO;
         v.startReissue = true;
-        if (limit.ticked && limit.number < int64_t(book.AutoCountGWO) + 1) stopRun(book, v);
+        if (limit.ticked && limit.number < int64_t(book.AutoCountGWO) + 1) stopRun(book, v, hopperStep);
         return;
     case Book::Failure:
         if (!book.DCPendingGWO) return;
         ++book.errors;
         book.DCPendingGWO = false;
         book.updateRate();
-        stopRun(book, v);
+        stopRun(book, v, hopperStep);
         return;
     case Book::Refusal:
         if (!book.DCPendingGWO) return;
         book.DCPendingGWO = false;
         book.updateRate();
-        stopRun(book, v);
+        stopRun(book, v, hopperStep);
         return;
     }
 }
@@ -145,7 +146,7 @@ GwoStatusView decodeTimedGWO(char state, char hopper, GwoBook& book, const GwoRu
     if (empty) {
         v.disableIssue = true;
         book.CanIssueGWO = false;
-        keepBook(Book::Refusal, book, limit, v);
+        keepBook(Book::Refusal, book, limit, v, true);
     }
     if (state == '0' && !empty) v.path = pathOf(hopper == '0' || hopper == '1' ? "100" : "000");
     return v;

@@ -33,6 +33,9 @@ struct GwoStatusView {
     bool disableIssue = false;  // the hopper is empty: "发卡(DC)" off at once
     bool startReissue = false;  // a run's success: the next issue in 2000 ms
     bool stopRun = false;       // end the run as "停止" does
+    // That stop is the empty hopper's, after "发卡(DC)" is turned off; otherwise it is the
+    // state's, before the hopper is looked at.
+    bool stopFromHopper = false;
 };
 
 // The run's count limit as the page shows it at the moment of a success.

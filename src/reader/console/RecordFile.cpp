@@ -5,6 +5,7 @@
 #include "platform/Ui.h"
 #include "reader/console/MonitorPage.h"
 #include "reader/console/ReaderMain.h"
+#include "reader/link/DailyFile.h"
 #include "reader/link/ReaderBoxes.h"
 
 #include <QCheckBox>
@@ -12,30 +13,9 @@
 #include <QFile>
 #include <QLabel>
 
-QString dailyFilePath(const QString& folder, const QString& base, const QDate& day)
-{
-    return QDir(folder).filePath(base + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".txt"));
-}
-
-QString dailyFileFilter(const QString& base)
-{
-    return QStringLiteral("所有文件 (%1*.txt %1*.TXT)").arg(base);
-}
-
 QString recordHeader(const QString& model)
 {
     return QStringLiteral("这个文件是") + model + QStringLiteral("要求保留历史记录时产生的文件\r\n\r\n\r\n");
-}
-
-void OpenLogInNotepad(Ui& ui, const QString& base)
-{
-    const QString path = ui.openFileName(QStringLiteral("打开文件"), ui.programFolder(), dailyFileFilter(base));
-    if (path.isEmpty()) return;
-    int number = 0;
-    QString text;
-    if (!ui.openInEditor(path, &number, &text))
-        ui.msgBox(QStringLiteral("打开文件时错误: ") + QString::number(number) + QLatin1Char(' ') + text, MsgIcon::None,
-                  QStringLiteral("警告"));
 }
 
 void ReaderMain::onOpenRecFileBtnClicked()

@@ -5,34 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace {
-
-// The upper-case hex digit's value, or -1.
-int upperHexDigit(QChar c)
-{
-    const ushort u = c.unicode();
-    if (u >= '0' && u <= '9') return u - '0';
-    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
-
 QString Double8Type(const QString& text)
 {
     const int rest = int(text.size() % 8);
     return rest == 0 ? text : QString(8 - rest, QLatin1Char('0')) + text;
-}
-
-QString ASCII_to_bin(const QString& text)
-{
-    QString out;
-    for (QChar c : text) {
-        const int d = upperHexDigit(c);
-        if (d < 0) continue;
-        for (int bit = 3; bit >= 0; --bit) out += QLatin1Char((d >> bit) & 1 ? '1' : '0');
-    }
-    return out;
 }
 
 QString Bin_to_Not(const QString& text)
@@ -65,7 +41,7 @@ double HEXtoDEC(const QString& text)
 {
     double v = 0;
     for (QChar c : text) {
-        const int d = upperHexDigit(c);
+        const int d = upperHexDigitValue(c);
         if (d < 0) throw ValueDataError{};
         v = v * 16 + d;
     }
@@ -126,7 +102,7 @@ std::array<uint8_t, 16> valueBlock(int32_t value, uint8_t address)
 uint8_t blockAddress(uint8_t sector, const QString& blockText)
 {
     if (blockText.size() != 2 || blockText[0] != QLatin1Char('0')) return 0;
-    const int k = upperHexDigit(blockText[1]);
+    const int k = upperHexDigitValue(blockText[1]);
     if (k < 0) return 0;
     return uint8_t(sector < 32 ? 4 * sector + k : 128 + 16 * (sector - 32) + k);
 }

@@ -4,16 +4,15 @@
 #include <cstdint>
 #include <optional>
 
-// Text conversions on hexadecimal and bit strings, and the MIFARE value-block layout. Pure:
-// the value-block dialog and the magnetic page's binary track display both use them.
+// Text conversions on hexadecimal and bit strings, and the MIFARE value-block layout, for the
+// value-block dialog and the MIFARE commands. Pure. Their hex-to-bit start, ASCII_to_bin, is
+// shared with the binary track display (platform/Text.h).
 
 // A text that a conversion cannot read (HEXtoDEC of a character that is no upper-case digit).
 struct ValueDataError {};
 
 // The text behind as many "0" as bring its length to a multiple of eight ("" stays "").
 QString Double8Type(const QString& text);
-// Four bit characters per upper-case hex digit; every other character contributes nothing.
-QString ASCII_to_bin(const QString& text);
 // "0" and "1" swapped; every other character dropped.
 QString Bin_to_Not(const QString& text);
 // One upper-case hex digit per group of four bit characters from the left; a group holding

@@ -22,6 +22,8 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -30,6 +32,16 @@ const QStringList& testedModels()
     static const QStringList models{QStringLiteral("ZAN-TOQ"), QStringLiteral("ZAN-PUX"), QStringLiteral("ZAN-RIJ"),
                                     QStringLiteral("ZAN-MYZ")};
     return models;
+}
+
+// The largest whole number not above the box's number; nothing when the text is no number or
+// the number lies beyond what the 32-bit target holds.
+std::optional<int32_t> wholeCount(const QString& text)
+{
+    bool isNumber = false;
+    const double count = std::floor(text.trimmed().toDouble(&isNumber));
+    if (!isNumber || !(count >= INT32_MIN && count <= INT32_MAX)) return std::nullopt;
+    return int32_t(count);
 }
 
 }  // namespace
@@ -73,37 +85,39 @@ void MagTest::rearm(StepTimer* timer, int intervalMs)
 void MagTest::onRCommandClicked()
 {
     Ui& ui = ctx_.ui();
-    // Everything that can refuse the start is looked at before the day's log is begun anew.
+    // Without a port nothing is touched, as with every reader command.
     if (PortReady != kTrue) {
         ShowPortNotSet(ui);
         return;
     }
-    bool isNumber = false;
-    const double count = page_.LianXuText->text().trimmed().toDouble(&isNumber);
-    if (!isNumber || !std::isfinite(count) || std::floor(count) < 1) {
-        ui.msgBox(QStringLiteral("设置连续读卡数应大于0"), MsgIcon::Warning, QStringLiteral("警告"));
-        return;
-    }
-    const QString model = ctx_.model();
-    if (!testedModels().contains(model)) {
-        ui.msgBox(QStringLiteral("演示程序没有做该机型连续操作功能"), MsgIcon::Warning, QStringLiteral("警告"));
-        return;
-    }
-
     ctx_.setFrameCommEnabled(false);
-    QFile f(magAutoLogPath(ui, ctx_.clock()));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write((QStringLiteral("这个文件是") + model + QStringLiteral("磁卡自动测试产生的记录文件\r\n\r\n")).toUtf8());
-    f.close();
     SameStatusCount = 0;
     SameStatusFlag = kFalse;
     LastStatusByte = 0;
     page_.onMCleartrackClicked();
     for (QLabel* l : {ReadNumLabel, ErrNumLabel, Rate}) l->setText(QStringLiteral("0"));
-    MagTestTarget = int32_t(std::floor(count));
+    const std::optional<int32_t> target = wholeCount(page_.LianXuText->text());
+    if (target) MagTestTarget = *target;
+    if (!target || *target < 1) {
+        ctx_.setFrameCommEnabled(true);
+        ui.msgBox(QStringLiteral("设置连续读卡数应大于0"), MsgIcon::Warning, QStringLiteral("警告"));
+        return;
+    }
     ctx_.stopRecordToFile();
+    const QString model = ctx_.model();
+    if (!testedModels().contains(model)) {
+        // The count box and the log button stay usable: no stop would come to give them back.
+        ctx_.setFrameCommEnabled(true);
+        ui.msgBox(QStringLiteral("演示程序没有做该机型连续操作功能"), MsgIcon::Warning, QStringLiteral("警告"));
+        return;
+    }
     page_.LianXuText->setEnabled(false);
     page_.OpenMagFileBtn->setEnabled(false);
+    // The day's log is begun anew only by a start that runs, so a refused one keeps its records.
+    QFile f(magAutoLogPath(ui, ctx_.clock()));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write((QStringLiteral("这个文件是") + model + QStringLiteral("磁卡自动测试产生的记录文件\r\n\r\n")).toUtf8());
+    f.close();
 
     ctx_.ButtonCloseFun();
     page_.RCommand->setEnabled(false);

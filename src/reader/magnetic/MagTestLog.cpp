@@ -2,15 +2,14 @@
 
 #include "platform/Clock.h"
 #include "platform/Ui.h"
+#include "reader/link/DailyFile.h"
 #include "reader/link/ReaderFrame.h"
 
-#include <QDir>
 #include <QFile>
 
 QString magAutoLogPath(Ui& ui, Clock& clock)
 {
-    return QDir(ui.programFolder()).filePath(QStringLiteral("MagAuto") + clock.today().toString(QStringLiteral("yyyy-MM-dd")) +
-                                             QStringLiteral(".txt"));
+    return dailyFilePath(ui.programFolder(), QString::fromLatin1(kMagAutoBase), clock.today());
 }
 
 void WriteMagAutoLog(Ui& ui, Clock& clock, const QString& text)

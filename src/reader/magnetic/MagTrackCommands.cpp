@@ -1,11 +1,12 @@
 #include "platform/ModuleState.h"
 #include "platform/SaveAsDialog.h"
 #include "platform/Ui.h"
+#include "reader/link/DailyFile.h"
 #include "reader/link/ReaderBoxes.h"
 #include "reader/link/ReaderContext.h"
 #include "reader/link/ReaderFrame.h"
 #include "reader/magnetic/MagCardPage.h"
-#include "reader/console/RecordFile.h"
+#include "reader/magnetic/MagTestLog.h"
 #include "reader/magnetic/TrackReply.h"
 
 #include <QPushButton>
@@ -106,4 +107,4 @@ void MagCardPage::onMCleartrackClicked()
     ClearTrackCounters(tracks);
 }
 
-void MagCardPage::onOpenMagFileBtnClicked() { OpenLogInNotepad(ctx_.ui(), QStringLiteral("MagAuto")); }
+void MagCardPage::onOpenMagFileBtnClicked() { OpenLogInNotepad(ctx_.ui(), QString::fromLatin1(kMagAutoBase)); }

@@ -1,7 +1,6 @@
 #include "reader/magnetic/TrackReply.h"
 
-#include "reader/contactless/ValueBlock.h"
-
+#include "platform/Text.h"
 #include "platform/Widgets.h"
 
 #include <QLabel>

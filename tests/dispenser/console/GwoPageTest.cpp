@@ -2,6 +2,9 @@
 // manual clock.
 #include "dispenser/console/GwoFixture.h"
 
+#include <QTabWidget>
+#include <QTest>
+
 using GwoPageTest = GwoFixture;
 
 TEST_F(GwoPageTest, PortClosedUnderThePollShowsOneBoxOnly)
@@ -136,6 +139,38 @@ TEST_F(GwoPageTest, RunEndsOnAnEmptyHopper)
     EXPECT_FALSE(page->book.AutoRunGWO);
     EXPECT_FALSE(page->FakaGWO->isEnabled()) << "the poll keeps issuing off while the hopper is empty";
     EXPECT_EQ(listTexts(page->ListGWO1), QStringList{"卡箱空"});
+}
+
+// The poll that ends a run in its state step goes on to the hopper step, which leaves the
+// issue button off on an empty hopper.
+TEST_F(GwoPageTest, RunEndedByTheStateStepLeavesIssuingOffOnAnEmptyHopper)
+{
+    struct Case {
+        int stock;
+        const char* count;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {1, "1", {"发卡成功", "卡箱空"}},          // the run's last success takes the last card
+        {0, "5", {"发卡命令不能执行", "卡箱空"}},  // the issue into the empty hopper is refused
+    };
+    openPort();
+    for (const Case& c : cases) {
+        sim.setStock(c.stock);
+        run(1000);
+        startRun(QLatin1String(c.count));
+        ASSERT_TRUE(page->book.AutoRunGWO);
+        for (int tick = 0; tick < 100 && page->book.AutoRunGWO; ++tick) run(100);
+        ASSERT_FALSE(page->book.AutoRunGWO) << c.stock;
+        EXPECT_EQ(listTexts(page->ListGWO1), c.texts);
+        EXPECT_FALSE(page->FakaGWO->isEnabled()) << c.stock;
+        EXPECT_FALSE(page->book.CanIssueGWO);
+        EXPECT_FALSE(page->AutoStopGWO->isEnabled());
+        EXPECT_TRUE(page->AutoFakaGWO->isEnabled() && page->APGWO->isEnabled());
+        run(100);
+        EXPECT_FALSE(page->FakaGWO->isEnabled()) << c.stock;
+    }
+    EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(GwoPageTest, RunEndsOnAFailedIssue)
@@ -308,6 +343,26 @@ TEST_F(GwoPageTest, ListDoubleClickEmptiesIt)
     ASSERT_GT(page->ListGWO1->count(), 0);
     page->onListGWO1DoubleClicked();
     EXPECT_EQ(page->ListGWO1->count(), 0);
+}
+
+TEST_F(GwoPageTest, DoubleClickAnywhereOnTheListEmptiesIt)
+{
+    main->SSTab1->setCurrentWidget(page);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    openPort();
+    QWidget* area = page->ListGWO1->viewport();
+    for (bool onItem : {true, false}) {
+        run(100);
+        ASSERT_GT(page->ListGWO1->count(), 0);
+        const QRect last = page->ListGWO1->visualItemRect(page->ListGWO1->item(page->ListGWO1->count() - 1));
+        const QPoint at = onItem ? last.center() : QPoint(last.center().x(), (last.bottom() + area->height()) / 2);
+        ASSERT_EQ(page->ListGWO1->itemAt(at) != nullptr, onItem);
+        // The operator's double-click: a click, then the second press that makes it double.
+        QTest::mouseClick(area, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(area, Qt::LeftButton, {}, at);
+        EXPECT_EQ(page->ListGWO1->count(), 0) << (onItem ? "on an item" : "below the items");
+    }
 }
 
 TEST_F(GwoPageTest, PortDialogProbesSilentlyAndEnablesThePage)

@@ -124,6 +124,9 @@ TEST(GwoStatus, FailureRefusalAndEmptyHopperEndARun)
         {'4', '0', 2, "66.6666666666667"},
         {'6', '0', 1, "33.3333333333333"},
         {'1', '2', 1, "33.3333333333333"},
+        // The state's stop comes first; the empty hopper then finds nothing pending.
+        {'4', '2', 2, "66.6666666666667"},
+        {'6', '2', 1, "33.3333333333333"},
     };
     for (const auto& c : cases) {
         GwoBook book;
@@ -134,6 +137,8 @@ TEST(GwoStatus, FailureRefusalAndEmptyHopperEndARun)
         book.DCCountedGWO = true;
         const GwoStatusView v = decodeTimedGWO(c.state, c.hopper, book, {});
         EXPECT_TRUE(v.stopRun) << c.state;
+        EXPECT_EQ(v.stopFromHopper, c.state == '1') << c.state << c.hopper;
+        EXPECT_EQ(v.disableIssue, c.hopper == '2') << c.state << c.hopper;
         EXPECT_FALSE(book.AutoRunGWO);
         EXPECT_FALSE(book.DCPendingGWO);
         EXPECT_EQ(book.errors, c.errors) << c.state;

@@ -1,5 +1,7 @@
 #include "reader/contactless/ValueBlock.h"
 
+#include "platform/Text.h"
+
 #include <gtest/gtest.h>
 
 TEST(ValueBlockText, ConversionsOnKnownTexts)

@@ -1,7 +1,9 @@
 #include "MagTestFixture.h"
 
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 const QString kHeader = QStringLiteral("这个文件是ZAN-TOQ磁卡自动测试产生的记录文件\r\n\r\n");
@@ -40,9 +42,62 @@ TEST_F(MagTestStartTest, RefusedStartsKeepTheDaysLog)
         EXPECT_EQ(ui.onlyBoxText(), QString::fromUtf8(c.box)) << c.model << " " << c.count;
         EXPECT_EQ(log(), "earlier\r\n");
         EXPECT_TRUE(sim->received().empty());
-        EXPECT_EQ(test().ReadNumLabel->text(), "7");
+        // Only the missing port refuses before the counters are cleared.
+        EXPECT_EQ(test().ReadNumLabel->text(), c.portReady ? "0" : "7") << c.model << " " << c.count;
         expectIdle();
         ui.clear();
+    }
+}
+
+// A start clears the tracks and every counter before it looks at the count, and stops the
+// traffic record before it looks at the model; only the day's log waits for both checks.
+TEST_F(MagTestStartTest, RefusedStartsHaveClearedTheCountersAndTheModelRefusalHasStoppedTheRecord)
+{
+    struct Case {
+        const char* model;
+        const char* typed;
+        const char* box;
+        bool recordStopped;
+    };
+    const char* kCount = "设置连续读卡数应大于0";
+    const char* kModel = "演示程序没有做该机型连续操作功能";
+    const Case cases[] = {
+        {"ZAN-TOQ", "0", kCount, false},   {"ZAN-TOQ", "-5", kCount, false}, {"ZAN-TOQ", "abc", kCount, false},
+        {"ZAN-TOQ", "3e9", kCount, false},  // more reads than the target can hold
+        {"ZAN-VEQ", "5", kModel, true},    {"ZAN-NOJ", "5", kModel, true},   {"", "5", kModel, true},
+    };
+    begin(QStringLiteral("TOQ"));
+    writeEarlierLog();
+    for (const Case& c : cases) {
+        main->TypeLabel->setText(QStringLiteral("ZAN-TOQ"));
+        if (!main->CheckRecordToFile->isChecked()) main->CheckRecordToFile->click();
+        ASSERT_FALSE(main->SaveToFileNameLabel->text().isEmpty());
+        page().ReadCardComm->click();  // the tracks and their counters from a single read
+        page().onReadTrackTimeTimer();
+        ASSERT_EQ(trackBoxText(page().tracks.TrackText[1]), "34");
+        ASSERT_EQ(page().tracks.MCErrorNumS[3]->text(), "1");
+        test().ReadNumLabel->setText(QStringLiteral("7"));
+        test().ErrNumLabel->setText(QStringLiteral("3"));
+        test().Rate->setText(QStringLiteral("42.8571428571429"));
+        main->TypeLabel->setText(QLatin1String(c.model));
+        page().LianXuText->selectAll();
+        QTest::keyClicks(page().LianXuText, QLatin1String(c.typed));
+        ASSERT_EQ(page().LianXuText->text(), QLatin1String(c.typed));
+        sim->clearReceived();
+        ui.clear();
+
+        page().RCommand->click();
+        EXPECT_EQ(ui.onlyBoxText(), QString::fromUtf8(c.box)) << c.model << " " << c.typed;
+        for (QPlainTextEdit* t : page().tracks.TrackText) EXPECT_EQ(trackBoxText(t), "") << c.typed;
+        for (QLabel* l : page().tracks.TrackLen) EXPECT_EQ(l->text(), "0位") << c.typed;
+        for (QLabel* l : page().tracks.MCErrorNumS) EXPECT_EQ(l->text(), "0") << qPrintable(l->objectName());
+        for (QLabel* l : page().tracks.MCErrorNumS11) EXPECT_EQ(l->text(), "0") << qPrintable(l->objectName());
+        for (QLabel* l : {test().ReadNumLabel, test().ErrNumLabel, test().Rate}) EXPECT_EQ(l->text(), "0") << c.typed;
+        EXPECT_EQ(main->CheckRecordToFile->isChecked(), !c.recordStopped) << c.model << " " << c.typed;
+        EXPECT_EQ(main->SaveToFileNameLabel->text().isEmpty(), c.recordStopped) << c.model << " " << c.typed;
+        EXPECT_EQ(log(), "earlier\r\n");
+        EXPECT_TRUE(sim->received().empty());
+        expectIdle();
     }
 }
 

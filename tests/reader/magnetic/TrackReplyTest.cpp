@@ -1,4 +1,4 @@
-#include "reader/contactless/ValueBlock.h"
+#include "platform/Text.h"
 #include "reader/magnetic/TrackReply.h"
 
 #include <QLabel>
