@@ -36,6 +36,7 @@ int TwoRowTabs::addPage(QWidget* page, const QString& caption)
     static_cast<QGridLayout*>(tabArea_->layout())->addWidget(b, index / perRow_, index % perRow_);
     stack_->addWidget(page);
     if (index == 0) b->setChecked(true);
+    fitToCurrentPage();
     return index;
 }
 
@@ -47,7 +48,18 @@ void TwoRowTabs::setCurrentIndex(int index)
     const bool changed = index != stack_->currentIndex();
     tabs_[size_t(index)]->setChecked(true);
     stack_->setCurrentIndex(index);
+    fitToCurrentPage();
     if (changed) emit currentChanged(index);
+}
+
+void TwoRowTabs::fitToCurrentPage()
+{
+    // The control asks for the room its current page needs, not the room of its largest page.
+    for (int i = 0; i < stack_->count(); ++i) {
+        const auto policy = i == stack_->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        stack_->widget(i)->setSizePolicy(policy, policy);
+    }
+    stack_->updateGeometry();
 }
 
 QWidget* TwoRowTabs::page(int index) const { return stack_->widget(index); }

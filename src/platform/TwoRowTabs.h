@@ -26,6 +26,7 @@ signals:
 
 private:
     void relayout();
+    void fitToCurrentPage();
     int perRow_;
     std::vector<QToolButton*> tabs_;
     QButtonGroup* group_;

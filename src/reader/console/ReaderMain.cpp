@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -37,7 +38,7 @@ ReaderMain::ReaderMain(Ui& ui, Clock& clock, CommPort::DeviceFactory devices, QW
     setObjectName(QStringLiteral("ReaderMain"));
     setWindowTitle(QStringLiteral("ZAN 读卡器演示程序 (") + QStringLiteral(__DATE__) + QLatin1Char(')'));
     buildWindow();
-    resize(1100, 720);
+    resize(1024, 720);  // a laptop's screen less its taskbar
     load();
 }
 
@@ -56,12 +57,18 @@ void ReaderMain::buildWindow()
     contactPage = new ContactCardPage(*this, SSTab1);
     extraPage = new ExtraFunctionsPage(*this, SSTab1);
     monitorPage = new MonitorPage(*this, SSTab1);
-    SSTab1->addTab(magPage, QStringLiteral("磁卡"));
-    SSTab1->addTab(mifarePage, QStringLiteral("射频卡(MIFARE)"));
-    SSTab1->addTab(typeABPage, QStringLiteral("射频卡(TYPE A/B)"));
-    SSTab1->addTab(contactPage, QStringLiteral("接触式IC卡"));
-    SSTab1->addTab(extraPage, QStringLiteral("扩展功能"));
-    SSTab1->addTab(monitorPage, QStringLiteral("通讯监视器"));
+    const std::pair<QWidget*, const char*> pages[] = {
+        {magPage, "磁卡"},           {mifarePage, "射频卡(MIFARE)"}, {typeABPage, "射频卡(TYPE A/B)"},
+        {contactPage, "接触式IC卡"}, {extraPage, "扩展功能"},       {monitorPage, "通讯监视器"},
+    };
+    for (const auto& [page, caption] : pages) {
+        // A page taller or wider than the window scrolls inside it, and its rows keep their size.
+        auto* area = new QScrollArea(SSTab1);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setWidget(page);
+        SSTab1->addTab(area, QString::fromUtf8(caption));
+    }
     root->addWidget(SSTab1, 1);
 
     auto* side = new QVBoxLayout;

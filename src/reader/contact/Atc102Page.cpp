@@ -161,9 +161,10 @@ Atc102Page::Atc102Page(ReaderContext& ctx, ICGrid& grid, QWidget* parent)
     zg->addWidget(ATC102EARSEZone, 3, 0);
     auto* fg = new QGridLayout(personal);
     fg->addLayout(row({cardLabel(personal, QStringLiteral("ICLabel110(10)"), QStringLiteral("个人化模式 ")), ATC102A6Anquan, ATC102Format}), 0, 0);
-    fg->addWidget(cardLabel(personal, QStringLiteral("ICLabel110(9)"),
-                            QStringLiteral("0x30  伪用户模式       0x31  退出伪用户模式   0x32  用户模式")),
-                  1, 0);
+    QLabel* modes = cardLabel(personal, QStringLiteral("ICLabel110(9)"),
+                              QStringLiteral("0x30  伪用户模式       0x31  退出伪用户模式   0x32  用户模式"));
+    modes->setWordWrap(true);  // the page stays narrow enough for a laptop screen
+    fg->addWidget(modes, 1, 0);
 
     auto* v = new QVBoxLayout(this);
     v->addLayout(row(widgets({ATC102RESET, ATC102PASS, cardLabel(this, QStringLiteral("ICLabel110(5)"), QStringLiteral("主密码"))},

@@ -4,6 +4,7 @@
 #include "reader/link/ReaderContext.h"
 #include "reader/contactless/PresetKeys.h"
 #include "reader/link/HexByteCell.h"
+#include "reader/link/ReaderFrame.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -28,8 +29,12 @@ void unselect(QRadioButton* o)
     o->setAutoExclusive(true);
 }
 
-const char* const kSixteenColumns = "00   01    02   03   04    05   06   07    08   09   0A  0B   0C   0D   0E  0F";
-const char* const kFourColumns = "00   01    02   03";
+void keepRoomWhenHidden(QWidget* w)
+{
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+}
 
 }  // namespace
 
@@ -70,7 +75,10 @@ MifarePage::MifarePage(ReaderContext& ctx, QWidget* parent) : QWidget(parent), c
         connect(*b.button, &QPushButton::clicked, this, b.handler);
         buttonColumn->addWidget(*b.button);
     }
-    f->addLayout(buttonColumn, 0, 0, 5, 1);
+    f->addLayout(buttonColumn, 0, 0);
+    // Each caption stands over its field, which keeps the frame narrow enough for a laptop screen.
+    auto* fields = new QVBoxLayout;
+    f->addLayout(fields, 0, 1);
 
     RFPasswordListLabel = named(new QLabel(QStringLiteral("预设密码列表"), RFcardFrame1), QStringLiteral("RFPasswordListLabel"));
     RFPasswordList = named(new QComboBox(RFcardFrame1), QStringLiteral("RFPasswordList"));
@@ -83,17 +91,17 @@ MifarePage::MifarePage(ReaderContext& ctx, QWidget* parent) : QWidget(parent), c
     connect(RFPasswordList, &QComboBox::currentIndexChanged, this, [this](int row) {
         if (row >= 0) onRFPasswordListClicked();
     });
-    f->addWidget(RFPasswordListLabel, 0, 1);
-    f->addWidget(RFPasswordList, 0, 2);
+    fields->addWidget(RFPasswordListLabel);
+    fields->addWidget(RFPasswordList);
     auto* abRow = new QHBoxLayout;
     RfKeyAB1 = named(new QRadioButton(QStringLiteral("KEY A"), RFcardFrame1), QStringLiteral("RfKeyAB1"));
     RfKeyAB2 = named(new QRadioButton(QStringLiteral("KEY B"), RFcardFrame1), QStringLiteral("RfKeyAB2"));
     RfKeyAB1->setChecked(true);
     abRow->addWidget(RfKeyAB1);
     abRow->addWidget(RfKeyAB2);
-    f->addLayout(abRow, 1, 1, 1, 2);
+    fields->addLayout(abRow);
     Labelpass = named(new QLabel(QStringLiteral("扇区密码"), RFcardFrame1), QStringLiteral("Labelpass"));
-    f->addWidget(Labelpass, 2, 1);
+    fields->addWidget(Labelpass);
     auto* keyRow = new QHBoxLayout;
     for (int i = 0; i < 6; ++i) {
         p[size_t(i)] = named(new HexByteCell(RFcardFrame1), QStringLiteral("p%1").arg(i + 1));
@@ -105,13 +113,13 @@ MifarePage::MifarePage(ReaderContext& ctx, QWidget* parent) : QWidget(parent), c
         p[size_t(i)]->setNeighbours(p[size_t((i + 1) % 6)], p[size_t((i + 5) % 6)]);
         if (i > 0) setTabOrder(p[size_t(i - 1)], p[size_t(i)]);
     }
-    f->addLayout(keyRow, 2, 2);
+    fields->addLayout(keyRow);
     ICLabel110_50 = named(new QLabel(QStringLiteral("卡系列号"), RFcardFrame1), QStringLiteral("ICLabel110(50)"));
     RFmessage = named(new QLabel(RFcardFrame1), QStringLiteral("RFmessage"));
     RFmessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    f->addWidget(ICLabel110_50, 3, 1);
-    f->addWidget(RFmessage, 3, 2);
-    f->setRowStretch(4, 1);
+    fields->addWidget(ICLabel110_50);
+    fields->addWidget(RFmessage);
+    fields->addStretch(1);
     grid->addWidget(RFcardFrame1, 0, 1, 2, 1);
 
     ICframeComm2 = named(new QGroupBox(QStringLiteral("选择扇区"), this), QStringLiteral("ICframeComm(2)"));
@@ -133,15 +141,20 @@ MifarePage::MifarePage(ReaderContext& ctx, QWidget* parent) : QWidget(parent), c
     }
     Text1_0 = named(new QLineEdit(QStringLiteral("当前扇区"), ICframeComm1), QStringLiteral("Text1(0)"));
     data->addWidget(Text1_0, 2, 0, 1, 2);
-    RFCardDataLabe = named(new QLabel(QLatin1String(kSixteenColumns), ICframeComm1), QStringLiteral("RFCardDataLabe"));
-    data->addWidget(RFCardDataLabe, 3, 0, 1, 16);
-    auto* cells = new QHBoxLayout;
+    // Column headers and cells share one grid, so each header stays over its own cell; hidden
+    // cells keep their room, so the UltraLight cells 6 to 9 stay where they are.
+    auto* cells = new QGridLayout;
     for (int i = 0; i < 16; ++i) {
+        RFCardDataLabe[size_t(i)] = named(new QLabel(ICframeComm1), indexed(QStringLiteral("RFCardDataLabe"), i));
+        cells->addWidget(RFCardDataLabe[size_t(i)], 0, i, Qt::AlignHCenter | Qt::AlignBottom);
         RFTextLIST[size_t(i)] = named(new HexByteCell(ICframeComm1), indexed(QStringLiteral("RFTextLIST"), i));
         RFTextLIST[size_t(i)]->setMaximumWidth(32);
-        cells->addWidget(RFTextLIST[size_t(i)]);
+        cells->addWidget(RFTextLIST[size_t(i)], 1, i, Qt::AlignHCenter | Qt::AlignTop);
+        keepRoomWhenHidden(RFCardDataLabe[size_t(i)]);
+        keepRoomWhenHidden(RFTextLIST[size_t(i)]);
+        cells->setColumnStretch(i, 1);
     }
-    data->addLayout(cells, 4, 0, 1, 16);
+    data->addLayout(cells, 3, 0, 1, 8);
     grid->addWidget(ICframeComm1, 2, 0, 1, 2);
     linkCells();
 }
@@ -183,8 +196,12 @@ void MifarePage::SetRFCardType(int16_t type)
     static const Shape shapes[] = {{0, 15, 16, 4, false}, {0, 15, 40, 16, false}, {6, 9, 16, 0, true}};
     if (type < 0 || type > 2) return;
     const Shape& s = shapes[type];
-    RFCardDataLabe->setText(QLatin1String(s.ultraLight ? kFourColumns : kSixteenColumns));
-    for (int i = s.firstCell; i <= s.lastCell; ++i) RFTextLIST[size_t(i)]->setVisible(true);
+    for (int i = 0; i < 16; ++i) {  // each shown cell's column is headed by its byte number
+        const bool shown = i >= s.firstCell && i <= s.lastCell;
+        RFTextLIST[size_t(i)]->setVisible(shown);
+        RFCardDataLabe[size_t(i)]->setVisible(shown);
+        RFCardDataLabe[size_t(i)]->setText(shown ? hexByte(uint8_t(i - s.firstCell)) : QString());
+    }
     for (int i = 0; i < s.sectors; ++i) Option1[size_t(i)]->setEnabled(true);
     for (int i = 0; i < s.blocks; ++i) lockNumberCmd[size_t(i)]->setEnabled(true);
     if (s.ultraLight)  // no keys or value blocks on UltraLight cards

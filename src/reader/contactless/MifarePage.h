@@ -69,7 +69,7 @@ public:
     std::array<QRadioButton*, 40> Option1{};
     QGroupBox* ICframeComm1;  // "射频卡数据显示区"
     std::array<QRadioButton*, 16> lockNumberCmd{};
-    QLabel* RFCardDataLabe;
+    std::array<QLabel*, 16> RFCardDataLabe{};  // column headers, one over each data cell
     std::array<HexByteCell*, 16> RFTextLIST{};
     QLineEdit* Text1_0;
 

@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 
 class ShellTest : public ReaderFixture {
@@ -39,7 +40,9 @@ TEST_F(ShellTest, WindowHasSixPagesInOrderAndStartsWithNoReader)
     ASSERT_EQ(main->SSTab1->count(), 6);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(main->SSTab1->tabText(i), captions[i]);
-        EXPECT_EQ(main->SSTab1->widget(i)->objectName(), pages[i]);
+        auto* area = qobject_cast<QScrollArea*>(main->SSTab1->widget(i));  // each page scrolls on its own
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->widget()->objectName(), pages[i]);
     }
     EXPECT_EQ(visiblePictures(), std::vector<int>{0});
     for (QLabel* p : main->TypeImage) EXPECT_FALSE(p->pixmap().isNull()) << p->objectName().toStdString();

@@ -1,12 +1,14 @@
 #include "reader/contactless/MifarePage.h"
 #include "support/ReaderFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 class MifareCardTypeTest : public ReaderFixture {
 protected:
@@ -23,6 +25,14 @@ protected:
             }
         return n;
     }
+    // The column headers shown, left to right.
+    QString shownHeaders()
+    {
+        QStringList shown;
+        for (QLabel* h : page().RFCardDataLabe)
+            if (!h->isHidden()) shown << h->text();
+        return shown.join(QLatin1Char(' '));
+    }
 };
 
 TEST_F(MifareCardTypeTest, EachTypeShapesThePage)
@@ -35,9 +45,9 @@ TEST_F(MifareCardTypeTest, EachTypeShapesThePage)
         const char* header;
     };
     const Case cases[] = {
-        {1, 0, 15, 40, 16, true, "00   01    02   03   04    05   06   07    08   09   0A  0B   0C   0D   0E  0F"},
-        {2, 6, 9, 16, 0, false, "00   01    02   03"},
-        {0, 0, 15, 16, 4, true, "00   01    02   03   04    05   06   07    08   09   0A  0B   0C   0D   0E  0F"},
+        {1, 0, 15, 40, 16, true, "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F"},
+        {2, 6, 9, 16, 0, false, "00 01 02 03"},
+        {0, 0, 15, 16, 4, true, "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -50,9 +60,10 @@ TEST_F(MifareCardTypeTest, EachTypeShapesThePage)
         page().RFCARDTYPEOption[size_t(c.type)]->click();  // the click runs SetRFCardType
         EXPECT_EQ(RFSectorNo, 100);
         EXPECT_EQ(RFBlockNo, 100);
-        EXPECT_EQ(page().RFCardDataLabe->text(), c.header);
+        EXPECT_EQ(shownHeaders(), c.header);
         for (int i = 0; i < 16; ++i) {
             EXPECT_EQ(page().RFTextLIST[size_t(i)]->isHidden(), i < c.firstCell || i > c.lastCell) << i;
+            EXPECT_EQ(page().RFCardDataLabe[size_t(i)]->isHidden(), page().RFTextLIST[size_t(i)]->isHidden()) << i;
             EXPECT_TRUE(page().RFTextLIST[size_t(i)]->text().isEmpty());
             EXPECT_FALSE(page().lockNumberCmd[size_t(i)]->isChecked());
         }
@@ -63,6 +74,32 @@ TEST_F(MifareCardTypeTest, EachTypeShapesThePage)
         EXPECT_EQ(countEnabled(page().lockNumberCmd, &lastBlock), c.blocks);
         EXPECT_EQ(lastBlock, c.blocks - 1);
         for (QPushButton* b : {page().CmdRpassword, page().CmdRchange, page().CmdRVelue}) EXPECT_EQ(ownEnabled(b), c.keyButtons);
+    }
+}
+
+TEST_F(MifareCardTypeTest, EachColumnHeaderStandsOverItsOwnCell)
+{
+    main->resize(1024, 720);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    main->SSTab1->setCurrentIndex(1);
+    std::array<int, 16> sixteenCells{};  // where the S50 page puts each cell
+    for (int type : {0, 1, 2}) {
+        SCOPED_TRACE(type);
+        page().RFCARDTYPEOption[size_t(type)]->click();
+        QApplication::processEvents();
+        for (int i = 0; i < 16; ++i) {
+            const QLabel* header = page().RFCardDataLabe[size_t(i)];
+            const QWidget* cell = page().RFTextLIST[size_t(i)];
+            if (cell->isHidden()) continue;
+            const QRect h(header->mapTo(main.get(), QPoint(0, 0)), header->size());
+            const QRect c(cell->mapTo(main.get(), QPoint(0, 0)), cell->size());
+            EXPECT_GE(h.center().x(), c.left()) << i;
+            EXPECT_LE(h.center().x(), c.right()) << i;
+            EXPECT_LE(h.bottom(), c.top()) << i;
+            if (type == 0) sixteenCells[size_t(i)] = c.left();
+            EXPECT_EQ(c.left(), sixteenCells[size_t(i)]) << i;  // the UltraLight cells stay in their columns
+        }
     }
 }
 

@@ -1,0 +1,108 @@
+#include "app/AboutDialog.h"
+#include "dispenser/console/Fakamain.h"
+#include "platform/TwoRowTabs.h"
+#include "reader/commands/PopOptionFormTOQ.h"
+#include "reader/console/Comportset.h"
+#include "reader/contact/CPUCARD.h"
+#include "reader/contact/ContactCardPage.h"
+#include "reader/contact/SimCard.h"
+#include "reader/contactless/RFVELUEOP.h"
+#include "support/FitCheck.h"
+#include "support/ReaderFixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
+
+// The room a 1366x768 laptop screen leaves a window beside its taskbar.
+const QSize kLaptop(1024, 720);
+
+class FitScreenTest : public ReaderFixture {
+protected:
+    static QStringList problems(QWidget* window)
+    {
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        return unusableOnEveryPage(window, kLaptop);
+    }
+    static std::string lines(const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); }
+};
+
+TEST_F(FitScreenTest, ConsoleOpensWithinTheScreenAndEveryPageWorksThere)
+{
+    EXPECT_LE(main->width(), kLaptop.width());
+    EXPECT_LE(main->height(), kLaptop.height());
+    main->resize(kLaptop);
+    const QStringList p = problems(main.get());
+    EXPECT_TRUE(p.isEmpty()) << lines(p);
+    EXPECT_EQ(main->size(), kLaptop);
+}
+
+TEST_F(FitScreenTest, PagesScrollOnlyUpAndDownThere)
+{
+    main->resize(kLaptop);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    TwoRowTabs* contactTabs = main->contactPage->SSTab2;
+    for (int i = 0; i < main->SSTab1->count(); ++i) {
+        main->SSTab1->setCurrentIndex(i);
+        const int inner = i == 3 ? contactTabs->count() : 1;
+        for (int j = 0; j < inner; ++j) {
+            if (i == 3) contactTabs->setCurrentIndex(j);
+            QApplication::processEvents();
+            const auto* area = qobject_cast<QScrollArea*>(main->SSTab1->currentWidget());
+            ASSERT_NE(area, nullptr);
+            EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
+                << main->SSTab1->tabText(i).toStdString() << ' ' << (i == 3 ? contactTabs->tabText(j).toStdString() : "");
+        }
+    }
+}
+
+TEST_F(FitScreenTest, DispenserConsoleWorksOnTheSameScreen)
+{
+    Fakamain dispensers(ui, clock, ports->factory());
+    const QStringList p = problems(&dispensers);
+    EXPECT_TRUE(p.isEmpty()) << lines(p);
+}
+
+TEST_F(FitScreenTest, ReaderDialogsFitTheScreen)
+{
+    // Each dialog as the operator opens it, unfolded where it folds.
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> open;
+    };
+    const Case cases[] = {
+        {"Comportset", [this] { return std::make_unique<Comportset>(*main, main.get()); }},
+        {"Comportset unfolded",
+         [this] {
+             auto d = std::make_unique<Comportset>(*main, main.get());
+             d->show();
+             QTest::mouseClick(d->AutoLabel, Qt::LeftButton);
+             EXPECT_TRUE(d->AutoLabel->text().contains(QStringLiteral("折叠")));
+             return d;
+         }},
+        {"PopOptionFormTOQ unfolded",
+         [this] {
+             auto d = std::make_unique<PopOptionFormTOQ>(*main, main.get());
+             d->show();
+             QTest::mouseClick(d->Label1, Qt::LeftButton);
+             EXPECT_TRUE(d->Label1->text().contains(QStringLiteral("折叠")));
+             return d;
+         }},
+        {"CPUCARD", [this] { return std::make_unique<CPUCARD>(*main, main.get()); }},
+        {"SimCard", [this] { return std::make_unique<SimCard>(*main, main.get()); }},
+        {"RFVELUEOP", [this] { return std::make_unique<RFVELUEOP>(*main, main.get()); }},
+        {"AboutDialog", [] { return std::make_unique<AboutDialog>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> dialog = c.open();
+        const QStringList p = problems(dialog.get());
+        EXPECT_TRUE(p.isEmpty()) << lines(p);
+    }
+}
