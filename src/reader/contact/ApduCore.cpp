@@ -2,6 +2,7 @@
 #include "platform/Text.h"
 
 #include "platform/ModuleState.h"
+#include "platform/TypedList.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
 #include "reader/link/ReaderContext.h"
@@ -112,12 +113,10 @@ QPushButton* newApduButton(const QString& caption, const QString& name, QWidget*
 
 QComboBox* newApduCommandBox(QWidget* parent)
 {
-    auto* box = named(new QComboBox(parent), QStringLiteral("CmdText"));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->addItems({QStringLiteral("0084000008"), QStringLiteral("00A40000023F00"),
-                   QStringLiteral("00A404000E315041592E5359532E4444463031")});
-    box->setEditText(QStringLiteral("00A40000023F00"));
+    auto* box = typedList(parent, QStringLiteral("CmdText"),
+                          {QStringLiteral("0084000008"), QStringLiteral("00A40000023F00"),
+                           QStringLiteral("00A404000E315041592E5359532E4444463031")},
+                          QStringLiteral("00A40000023F00"));
     HexKeyFilter::install(box);
     return box;
 }

@@ -1,6 +1,7 @@
 #include "reader/contactless/RFVELUEOP.h"
 
 #include "platform/Text.h"
+#include "platform/TypedList.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
 #include "reader/contact/ApduCore.h"
@@ -76,11 +77,9 @@ RFVELUEOP::RFVELUEOP(ReaderContext& ctx, QWidget* parent)
     Label1 = named(new QLabel(QStringLiteral("扇区号(16进制)"), this), QStringLiteral("Label1"));
     Label13 = named(new QLabel(::DoubleType(QString::number(RFSectorNo, 16).toUpper()), this), QStringLiteral("Label13"));
     Label2 = named(new QLabel(QStringLiteral("块号(16进制)"), this), QStringLiteral("Label2"));
-    Combo2 = named(new QComboBox(this), QStringLiteral("Combo2"));
-    Combo2->setEditable(true);
-    Combo2->setInsertPolicy(QComboBox::NoInsert);
-    for (int i = 0; i < 15; ++i) Combo2->addItem(hexByte(uint8_t(i)));
-    Combo2->setEditText(::DoubleType(QString::number(RFBlockNo, 16).toUpper()));
+    QStringList blocks;
+    for (int i = 0; i < 15; ++i) blocks << hexByte(uint8_t(i));
+    Combo2 = typedList(this, QStringLiteral("Combo2"), blocks, ::DoubleType(QString::number(RFBlockNo, 16).toUpper()));
 
     SSTab1 = named(new QTabWidget(this), QStringLiteral("SSTab1"));
     struct PageSpec {
