@@ -11,6 +11,7 @@
 #include "reader/link/ReaderFrame.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -110,6 +111,25 @@ QPushButton* newApduButton(const QString& caption, const QString& name, QWidget*
     b->setAutoDefault(false);
     return b;
 }
+
+namespace {
+
+class EscapeIgnored : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    // Sees the key once no control of the dialog has taken it, before the dialog's own
+    // handling would reject the dialog.
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel);
+    }
+};
+
+}  // namespace
+
+void ignoreEscape(QDialog* dialog) { dialog->installEventFilter(new EscapeIgnored(dialog)); }
 
 QComboBox* newApduCommandBox(QWidget* parent)
 {

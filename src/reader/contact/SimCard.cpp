@@ -51,6 +51,7 @@ SimCard::SimCard(ReaderContext& ctx, QWidget* parent)
 {
     setObjectName(QStringLiteral("SimCard"));
     setWindowTitle(QStringLiteral("SAM卡"));
+    ignoreEscape(this);
 
     SimReset = newApduButton(QStringLiteral("复位"), QStringLiteral("SimReset"), this);
     QStringList slotTexts;
