@@ -1,5 +1,6 @@
 #include "reader/contactless/RFVELUEOP.h"
 
+#include "platform/ScreenCentre.h"
 #include "platform/Text.h"
 #include "platform/TypedList.h"
 #include "platform/Ui.h"
@@ -13,12 +14,10 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -73,6 +72,7 @@ RFVELUEOP::RFVELUEOP(ReaderContext& ctx, QWidget* parent)
 {
     setObjectName(QStringLiteral("RFVELUEOP"));
     setWindowTitle(QStringLiteral(" 值操作"));
+    centreOnScreenWhenShown(*this);
 
     Label1 = named(new QLabel(QStringLiteral("扇区号(16进制)"), this), QStringLiteral("Label1"));
     Label13 = named(new QLabel(::DoubleType(QString::number(RFSectorNo, 16).toUpper()), this), QStringLiteral("Label13"));
@@ -131,16 +131,6 @@ RFVELUEOP::RFVELUEOP(ReaderContext& ctx, QWidget* parent)
     for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label13, Label2, Combo2}) top->addWidget(w);
     v->addLayout(top);
     v->addWidget(SSTab1);
-}
-
-void RFVELUEOP::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(s->availableGeometry().center());
-        move(r.topLeft());
-    }
 }
 
 QString RFVELUEOP::DoubleType(const QString& text) const { return ::DoubleType(text); }
