@@ -1,6 +1,5 @@
 #include "ApduDialogFixture.h"
 
-#include "reader/console/Comportset.h"
 #include "reader/link/ReaderFrame.h"
 #include "support/Typing.h"
 
