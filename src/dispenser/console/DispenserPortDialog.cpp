@@ -1,6 +1,7 @@
 #include "dispenser/console/DispenserPortDialog.h"
 
 #include "platform/CommPort.h"
+#include "platform/TypedList.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
 
@@ -33,15 +34,6 @@ const QStringList kStopBits{QStringLiteral("1位"), QStringLiteral("2位")};
 const std::array<const char*, 5> kInvalidTexts{"无效的串口!", "无效的波特率设置！", "无效的校验位设置！",
                                                "无效的数据位设置！", "无效的停止位设置！"};
 
-QComboBox* combo(QWidget* parent, const char* name, const QStringList& items, const QString& start)
-{
-    auto* c = named(new QComboBox(parent), QLatin1String(name));
-    c->setEditable(true);
-    c->addItems(items);
-    c->setCurrentText(start);
-    return c;
-}
-
 }  // namespace
 
 DispenserPortDialog::DispenserPortDialog(Ui& ui, CommPort& port, const QString& caption, QWidget* parent)
@@ -53,16 +45,16 @@ DispenserPortDialog::DispenserPortDialog(Ui& ui, CommPort& port, const QString& 
     auto* v = new QVBoxLayout(this);
     auto* portFrame = new QGroupBox(QStringLiteral("串口号"), this);
     auto* pl = new QHBoxLayout(portFrame);
-    PortCombo = combo(portFrame, "PortCombo", portTexts(), QStringLiteral("COM1"));
+    PortCombo = typedList(portFrame, QStringLiteral("PortCombo"), portTexts(), QStringLiteral("COM1"));
     pl->addWidget(PortCombo);
     v->addWidget(portFrame);
 
     auto* props = new QGroupBox(QStringLiteral("串口属性"), this);
     auto* form = new QFormLayout(props);
-    BaudCombo = combo(props, "BaudCombo", kBauds, QStringLiteral("9600位/秒"));
-    ParityCombo = combo(props, "ParityCombo", kParities, QStringLiteral("无校验"));
-    DatabitCombo = combo(props, "DatabitCombo", kDataBits, QStringLiteral("8位"));
-    StopbitCombo = combo(props, "StopbitCombo", kStopBits, QStringLiteral("1位"));
+    BaudCombo = typedList(props, QStringLiteral("BaudCombo"), kBauds, QStringLiteral("9600位/秒"));
+    ParityCombo = typedList(props, QStringLiteral("ParityCombo"), kParities, QStringLiteral("无校验"));
+    DatabitCombo = typedList(props, QStringLiteral("DatabitCombo"), kDataBits, QStringLiteral("8位"));
+    StopbitCombo = typedList(props, QStringLiteral("StopbitCombo"), kStopBits, QStringLiteral("1位"));
     form->addRow(QStringLiteral("波特率"), BaudCombo);
     form->addRow(QStringLiteral("奇偶校验值"), ParityCombo);
     form->addRow(QStringLiteral("数据长度"), DatabitCombo);

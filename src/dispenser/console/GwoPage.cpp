@@ -4,6 +4,7 @@
 #include "dispenser/console/ComPortSetGWO.h"
 #include "dispenser/console/DispenserDrawing.h"
 #include "dispenser/link/DispenserContext.h"
+#include "platform/TypedList.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
 
@@ -90,14 +91,12 @@ GwoPage::GwoPage(DispenserContext& ctx, QWidget* parent)
 
     commandFrame = new QGroupBox(QStringLiteral("命令"), this);
     FakaGWO = button(commandFrame, "发卡(DC)", "FakaGWO");
-    cmbAddressGWO = named(new QComboBox(commandFrame), QStringLiteral("cmbAddressGWO"));
-    cmbAddressGWO->setEditable(true);
+    cmbAddressGWO = typedList(commandFrame, QStringLiteral("cmbAddressGWO"), {}, QString());
     APGWO = button(commandFrame, "查状态(AP)", "APGWO");
     CSGWO = button(commandFrame, "更改发卡机波特率(B)", "CSGWO");
-    cmbBautGWO = named(new QComboBox(commandFrame), QStringLiteral("cmbBautGWO"));
-    cmbBautGWO->setEditable(true);
-    for (const auto& [text, cmd] : kBauds) cmbBautGWO->addItem(QString::fromLatin1(text));
-    cmbBautGWO->setCurrentText(QStringLiteral("9600"));
+    QStringList bauds;
+    for (const auto& [text, cmd] : kBauds) bauds << QString::fromLatin1(text);
+    cmbBautGWO = typedList(commandFrame, QStringLiteral("cmbBautGWO"), bauds, QStringLiteral("9600"));
     RSGWO = button(commandFrame, "复位(RS)", "RSGWO");
     IPGWO = button(commandFrame, "允许预发卡(IP)", "IPGWO");
     IEGWO = button(commandFrame, "禁止预发卡(IE)", "IEGWO");

@@ -6,6 +6,7 @@
 #include "dispenser/link/DispenserContext.h"
 #include "dispenser/link/HuvStatus.h"
 #include "platform/ModuleState.h"
+#include "platform/TypedList.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
 
@@ -106,19 +107,17 @@ void HuvPage::buildPage()
     FakaHUV = button(commands, "FakaHUV", "发卡(DC)", &HuvPage::onFakaHUVClicked);
     ShoukaHUV = button(commands, "ShoukaHUV", "收卡(CP)", &HuvPage::onShoukaHUVClicked);
     FCHUV = button(commands, "FCHUV", "发卡到(FC)", &HuvPage::onFCHUVClicked);
-    ZANHUVFcAdd = named(new QComboBox(commands), QStringLiteral("ZANHUVFcAdd"));
-    ZANHUVFcAdd->setEditable(true);
-    ZANHUVFcAdd->addItems({QStringLiteral("到传感器3"), QStringLiteral("到传感器2"), QStringLiteral("离开传感器3"),
-                           QStringLiteral("到传感器1"), QStringLiteral("离开传感器2"), QStringLiteral("发卡到卡机口"),
-                           QStringLiteral("发卡到卡机口外")});
-    ZANHUVFcAdd->setCurrentText(QStringLiteral("发卡到卡机口"));
+    ZANHUVFcAdd = typedList(commands, QStringLiteral("ZANHUVFcAdd"),
+                            {QStringLiteral("到传感器3"), QStringLiteral("到传感器2"), QStringLiteral("离开传感器3"),
+                             QStringLiteral("到传感器1"), QStringLiteral("离开传感器2"), QStringLiteral("发卡到卡机口"),
+                             QStringLiteral("发卡到卡机口外")},
+                            QStringLiteral("发卡到卡机口"));
     RSHUV = button(commands, "RSHUV", "复位(RS)", &HuvPage::onRSHUVClicked);
     CSHUV = button(commands, "CSHUV", "更改发卡机波特率(CS)", &HuvPage::onCSHUVClicked);
-    cmbBautHUV = named(new QComboBox(commands), QStringLiteral("cmbBautHUV"));
-    cmbBautHUV->setEditable(true);
-    cmbBautHUV->addItems({QStringLiteral("1200"), QStringLiteral("2400"), QStringLiteral("4800"), QStringLiteral("9600"),
-                          QStringLiteral("19200"), QStringLiteral("38400")});
-    cmbBautHUV->setCurrentText(QStringLiteral("9600"));
+    cmbBautHUV = typedList(commands, QStringLiteral("cmbBautHUV"),
+                           {QStringLiteral("1200"), QStringLiteral("2400"), QStringLiteral("4800"), QStringLiteral("9600"),
+                            QStringLiteral("19200"), QStringLiteral("38400")},
+                           QStringLiteral("9600"));
     APHUV = button(commands, "APHUV", "高级查状态(AP)", &HuvPage::onAPHUVClicked);
     RFHUV = button(commands, "RFHUV", "查状态(RF)", &HuvPage::onRFHUVClicked);
     INHUV = button(commands, "INHUV", "出卡口设置(IN)", &HuvPage::onINHUVClicked);

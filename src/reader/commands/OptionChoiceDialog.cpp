@@ -1,5 +1,6 @@
 #include "reader/commands/OptionChoiceDialog.h"
 
+#include "platform/ScreenCentre.h"
 #include "platform/Widgets.h"
 
 #include <QGroupBox>
@@ -15,6 +16,7 @@ OptionChoiceDialog::OptionChoiceDialog(const QString& name, const QString& title
     setObjectName(name);
     setWindowTitle(title);
     setModal(true);
+    centreOnScreenWhenShown(*this);
     auto* v = new QVBoxLayout(this);
     v->setSizeConstraint(QLayout::SetFixedSize);
     QWidget* holder = this;

@@ -1,5 +1,6 @@
 #include "reader/commands/OptionForm.h"
 
+#include "platform/ScreenCentre.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
 #include "reader/link/HexKeyFilter.h"
@@ -13,7 +14,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -65,6 +65,7 @@ OptionForm::OptionForm(const OptionFormSpec& spec, QWidget* parent) : QDialog(pa
     setWindowTitle(QString::fromUtf8(spec.caption));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
+    centreOnScreenWhenShown(*this);
     auto* v = new QVBoxLayout(this);
     v->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -156,17 +157,4 @@ bool OptionForm::readTimes(Ui& ui, int16_t& on, int16_t& off)
     return true;
 }
 
-void OptionForm::centreOnScreen()
-{
-    const QScreen* screen = this->screen();
-    if (!screen) return;
-    const QRect area = screen->geometry();
-    const QSize size = frameGeometry().size();
-    move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
-}
-
-void OptionForm::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    centreOnScreen();
-}
+void OptionForm::centreOnScreen() { ::centreOnScreen(*this); }

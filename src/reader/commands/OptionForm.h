@@ -60,8 +60,8 @@ protected:
     bool readTimes(Ui& ui, int16_t& on, int16_t& off);
     // Where a dialog adds controls below the command buttons.
     QVBoxLayout* extraArea() const { return extra_; }
+    // Again after the dialog changes its size (it is centred at every showing as well).
     void centreOnScreen();
-    void showEvent(QShowEvent* event) override;
 
 private:
     std::vector<QRadioButton*> options_;

@@ -1,5 +1,6 @@
 #include "reader/commands/ReadSnForm.h"
 
+#include "platform/ScreenCentre.h"
 #include "platform/Widgets.h"
 
 #include <QLineEdit>
@@ -21,6 +22,7 @@ ReadSnForm::ReadSnForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Custo
     setObjectName(QStringLiteral("ReadSnForm"));
     setWindowTitle(QStringLiteral("读卡机序列号"));
     setModal(true);
+    centreOnScreenWhenShown(*this);
     auto* v = new QVBoxLayout(this);
     v->setSizeConstraint(QLayout::SetFixedSize);
     Text1 = named(new QLineEdit(this), QStringLiteral("Text1"));

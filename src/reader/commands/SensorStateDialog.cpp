@@ -1,5 +1,6 @@
 #include "reader/commands/SensorStateDialog.h"
 
+#include "platform/ScreenCentre.h"
 #include "platform/Widgets.h"
 #include "reader/commands/StatusTables.h"
 
@@ -13,6 +14,7 @@ SensorStateDialog::SensorStateDialog(const QString& name, const uint8_t* flags, 
     setObjectName(name);
     setWindowTitle(QStringLiteral("自动侦测各传感器状态信息"));
     setModal(true);
+    centreOnScreenWhenShown(*this);
     auto* grid = new QGridLayout(this);
     grid->setSizeConstraint(QLayout::SetFixedSize);
     for (int i = 0; i < rows; ++i) {

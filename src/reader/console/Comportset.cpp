@@ -3,6 +3,7 @@
 #include "platform/CommPort.h"
 #include "platform/ModuleState.h"
 #include "platform/Text.h"
+#include "platform/TypedList.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
 #include "reader/link/ReaderContext.h"
@@ -100,16 +101,14 @@ Comportset::Comportset(ReaderContext& ctx, QWidget* parent) : QDialog(parent), c
 
     auto* g = new QGridLayout;
     Label3 = named(new QLabel(QStringLiteral("串口"), this), QStringLiteral("Label3"));
-    PortCombo = named(new QComboBox(this), QStringLiteral("PortCombo"));
-    PortCombo->setEditable(true);
-    for (int n = 1; n <= 15; ++n) PortCombo->addItem(QStringLiteral("COM%1").arg(n));
-    PortCombo->setCurrentText(QStringLiteral("COM1"));
+    QStringList ports;
+    for (int n = 1; n <= 15; ++n) ports << QStringLiteral("COM%1").arg(n);
+    PortCombo = typedList(this, QStringLiteral("PortCombo"), ports, QStringLiteral("COM1"));
     Label2 = named(new QLabel(QStringLiteral("波特率"), this), QStringLiteral("Label2"));
-    BaudCombo = named(new QComboBox(this), QStringLiteral("BaudCombo"));
-    BaudCombo->setEditable(true);
+    QStringList speeds;
     for (const SpeedChoice& s : kSpeeds)
-        if (s.listed) BaudCombo->addItem(QString::fromUtf8(s.text));
-    BaudCombo->setCurrentText(QStringLiteral("9600位/秒"));
+        if (s.listed) speeds << QString::fromUtf8(s.text);
+    BaudCombo = typedList(this, QStringLiteral("BaudCombo"), speeds, QStringLiteral("9600位/秒"));
     g->addWidget(Label3, 0, 0);
     g->addWidget(PortCombo, 0, 1);
     g->addWidget(Label2, 1, 0);

@@ -1,13 +1,12 @@
 #include "reader/console/ShuoMingForm.h"
 
+#include "platform/ScreenCentre.h"
 #include "platform/Widgets.h"
 #include "reader/link/ReaderFrame.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,6 +30,7 @@ ShuoMingForm::ShuoMingForm(QWidget* parent)
 {
     setObjectName(QStringLiteral("ShuoMingForm"));
     setWindowTitle(QStringLiteral("命令行说明"));
+    centreOnScreenWhenShown(*this);
 
     const std::vector<uint8_t> f = exampleFrame();
     const QString whole = spaced(f.begin(), f.end());
@@ -66,13 +66,3 @@ ShuoMingForm::ShuoMingForm(QWidget* parent)
 }
 
 void ShuoMingForm::onCommand1Clicked() { accept(); }
-
-void ShuoMingForm::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(s->availableGeometry().center());
-        move(r.topLeft());
-    }
-}

@@ -23,7 +23,4 @@ public:
     QPushButton* Command1;
 
     void onCommand1Clicked();
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };

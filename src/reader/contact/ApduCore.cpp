@@ -2,6 +2,7 @@
 #include "platform/Text.h"
 
 #include "platform/ModuleState.h"
+#include "platform/TypedList.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
 #include "reader/link/ReaderContext.h"
@@ -10,6 +11,7 @@
 #include "reader/link/ReaderFrame.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -110,14 +112,31 @@ QPushButton* newApduButton(const QString& caption, const QString& name, QWidget*
     return b;
 }
 
+namespace {
+
+class EscapeIgnored : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    // Sees the key once no control of the dialog has taken it, before the dialog's own
+    // handling would reject the dialog.
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel);
+    }
+};
+
+}  // namespace
+
+void ignoreEscape(QDialog* dialog) { dialog->installEventFilter(new EscapeIgnored(dialog)); }
+
 QComboBox* newApduCommandBox(QWidget* parent)
 {
-    auto* box = named(new QComboBox(parent), QStringLiteral("CmdText"));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->addItems({QStringLiteral("0084000008"), QStringLiteral("00A40000023F00"),
-                   QStringLiteral("00A404000E315041592E5359532E4444463031")});
-    box->setEditText(QStringLiteral("00A40000023F00"));
+    auto* box = typedList(parent, QStringLiteral("CmdText"),
+                          {QStringLiteral("0084000008"), QStringLiteral("00A40000023F00"),
+                           QStringLiteral("00A404000E315041592E5359532E4444463031")},
+                          QStringLiteral("00A40000023F00"));
     HexKeyFilter::install(box);
     return box;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 class QComboBox;
+class QDialog;
 class QPushButton;
 class QLineEdit;
 class QWidget;
@@ -61,6 +62,8 @@ std::vector<uint8_t> apduFrame(const CardProfile& profile, uint8_t operation, st
 QComboBox* newApduCommandBox(QWidget* parent);
 // A command button of the two dialogs: never a default button, so Enter in a box fires nothing.
 QPushButton* newApduButton(const QString& caption, const QString& name, QWidget* parent);
+// The two dialogs close only through their own button or the close box: Esc does nothing.
+void ignoreEscape(QDialog* dialog);
 
 // Bytes as two upper-case hexadecimal digits each, without separators.
 QString hexText(const std::vector<uint8_t>& bytes);

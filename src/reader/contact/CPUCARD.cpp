@@ -40,6 +40,7 @@ CPUCARD::CPUCARD(ReaderContext& ctx, QWidget* parent) : QDialog(parent), core_(c
     setObjectName(QStringLiteral("CPUCARD"));
     setWindowTitle(QStringLiteral("CPU 卡"));
     setSizeGripEnabled(true);
+    ignoreEscape(this);
 
     CPUColdReset = newApduButton(QStringLiteral("冷复位"), QStringLiteral("CPUColdReset"), this);
     Option1 = named(new QRadioButton(QStringLiteral("EMV模式"), this), QStringLiteral("Option1"));

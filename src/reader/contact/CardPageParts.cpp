@@ -1,5 +1,6 @@
 #include "reader/contact/CardPageParts.h"
 
+#include "platform/TypedList.h"
 #include "platform/Widgets.h"
 #include "reader/link/HexKeyFilter.h"
 
@@ -27,12 +28,7 @@ QLabel* cardLabel(QWidget* parent, const QString& name, const QString& caption)
 
 QComboBox* cardList(QWidget* parent, const QString& name, const QStringList& rows)
 {
-    auto* l = named(new QComboBox(parent), name);
-    l->setEditable(true);
-    l->setInsertPolicy(QComboBox::NoInsert);  // a typed text is a text, not a new row
-    l->addItems(rows);
-    l->setCurrentIndex(0);
-    return l;
+    return typedList(parent, name, rows, rows.value(0));
 }
 
 QStringList rowTexts(const CodeRows& rows)

@@ -45,6 +45,7 @@ ICGrid::ICGrid(QWidget* parent) : QWidget(parent)
     }
     for (int i = 0; i < kGridCells; ++i) {
         auto* cell = named(new HexByteCell(ICframeComm), indexed(QStringLiteral("ICText"), i));
+        cell->setMaxLength(2);  // the grid's cells admit two characters, unlike the MIFARE cells
         cell->setFont(mono);
         cell->setAlignment(Qt::AlignCenter);
         cell->setFixedWidth(cellWidth);

@@ -1,6 +1,7 @@
 #include "reader/contact/SimCard.h"
 
 #include "platform/ModuleState.h"
+#include "platform/TypedList.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
 #include "reader/link/ReaderContext.h"
@@ -50,13 +51,12 @@ SimCard::SimCard(ReaderContext& ctx, QWidget* parent)
 {
     setObjectName(QStringLiteral("SimCard"));
     setWindowTitle(QStringLiteral("SAM卡"));
+    ignoreEscape(this);
 
     SimReset = newApduButton(QStringLiteral("复位"), QStringLiteral("SimReset"), this);
-    SimNo1 = named(new QComboBox(this), QStringLiteral("SimNo1"));
-    SimNo1->setEditable(true);
-    SimNo1->setInsertPolicy(QComboBox::NoInsert);
-    for (int slot = 1; slot <= 8; ++slot) SimNo1->addItem(QStringLiteral("SAM ") + QString::number(slot));
-    SimNo1->setEditText(QStringLiteral("SAM 1"));
+    QStringList slotTexts;
+    for (int slot = 1; slot <= 8; ++slot) slotTexts << QStringLiteral("SAM ") + QString::number(slot);
+    SimNo1 = typedList(this, QStringLiteral("SimNo1"), slotTexts, QStringLiteral("SAM 1"));
     const char* voltages[] = {"EMV", "ISO7816(5V)", "ISO7816(3V)"};
     for (int i = 0; i < 3; ++i)
         SAMVOLTAGEOption[size_t(i)] =

@@ -1,6 +1,8 @@
 #include "reader/contactless/RFVELUEOP.h"
 
+#include "platform/ScreenCentre.h"
 #include "platform/Text.h"
+#include "platform/TypedList.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
 #include "reader/contact/ApduCore.h"
@@ -12,12 +14,10 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -72,15 +72,14 @@ RFVELUEOP::RFVELUEOP(ReaderContext& ctx, QWidget* parent)
 {
     setObjectName(QStringLiteral("RFVELUEOP"));
     setWindowTitle(QStringLiteral(" 值操作"));
+    centreOnScreenWhenShown(*this);
 
     Label1 = named(new QLabel(QStringLiteral("扇区号(16进制)"), this), QStringLiteral("Label1"));
     Label13 = named(new QLabel(::DoubleType(QString::number(RFSectorNo, 16).toUpper()), this), QStringLiteral("Label13"));
     Label2 = named(new QLabel(QStringLiteral("块号(16进制)"), this), QStringLiteral("Label2"));
-    Combo2 = named(new QComboBox(this), QStringLiteral("Combo2"));
-    Combo2->setEditable(true);
-    Combo2->setInsertPolicy(QComboBox::NoInsert);
-    for (int i = 0; i < 15; ++i) Combo2->addItem(hexByte(uint8_t(i)));
-    Combo2->setEditText(::DoubleType(QString::number(RFBlockNo, 16).toUpper()));
+    QStringList blocks;
+    for (int i = 0; i < 15; ++i) blocks << hexByte(uint8_t(i));
+    Combo2 = typedList(this, QStringLiteral("Combo2"), blocks, ::DoubleType(QString::number(RFBlockNo, 16).toUpper()));
 
     SSTab1 = named(new QTabWidget(this), QStringLiteral("SSTab1"));
     struct PageSpec {
@@ -132,16 +131,6 @@ RFVELUEOP::RFVELUEOP(ReaderContext& ctx, QWidget* parent)
     for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label13, Label2, Combo2}) top->addWidget(w);
     v->addLayout(top);
     v->addWidget(SSTab1);
-}
-
-void RFVELUEOP::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(s->availableGeometry().center());
-        move(r.topLeft());
-    }
 }
 
 QString RFVELUEOP::DoubleType(const QString& text) const { return ::DoubleType(text); }

@@ -50,9 +50,6 @@ public:
     QPushButton* Command7;
     QPushButton* Command8;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     // The block byte of Combo2, or nothing when the block is refused (its box shown).
     // Throws ValueDataError for a text that is no block number.

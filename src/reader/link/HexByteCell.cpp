@@ -8,7 +8,6 @@
 
 HexByteCell::HexByteCell(QWidget* parent) : QLineEdit(parent)
 {
-    setMaxLength(2);
     HexKeyFilter::install(this);
     connect(this, &QLineEdit::textChanged, this, &HexByteCell::onTextChanged);
 }

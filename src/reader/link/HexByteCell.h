@@ -2,9 +2,11 @@
 #include <QLineEdit>
 
 // A text cell holding one byte as two hexadecimal digits. Two characters move the focus on
-// to the next cell; Right and Enter pad a single digit and move on, Left pads and moves back,
-// Esc empties the cell, leaving it pads. Which cells are next and previous (and so how the
-// moves wrap) is set by the page that owns the cells; no neighbour means the focus stays.
+// to the next cell, and more (pasted, or typed after two) are cut to their last two first;
+// Right and Enter pad a single digit and move on, Left pads and moves back, Esc empties the
+// cell, leaving it pads. Which cells are next and previous (and so how the moves wrap) is set
+// by the page that owns the cells; no neighbour means the focus stays. A page whose cells admit
+// at most two characters sets that limit itself.
 class HexByteCell : public QLineEdit {
     Q_OBJECT
 public:

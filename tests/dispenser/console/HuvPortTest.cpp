@@ -1,5 +1,6 @@
 #include "dispenser/console/ComPortSetHUV.h"
 #include "dispenser/console/HuvFixture.h"
+#include "support/Typing.h"
 
 #include <QCheckBox>
 #include <functional>
@@ -47,6 +48,49 @@ TEST_F(HuvPortTest, SettingsTextsAndTheirValidation)
         EXPECT_EQ(ui.onlyBoxText(), QString::fromUtf8(c.settings));
         EXPECT_EQ(ui.boxes[0].title, QStringLiteral("警告"));
         EXPECT_TRUE(dlg.Command1->isEnabled());
+        EXPECT_FALSE(page->MSCommHUV.PortOpen());
+        EXPECT_TRUE(sim.received().empty());
+    }
+}
+
+TEST_F(HuvPortTest, TypedTextsAreJudgedAsTyped)
+{
+    // Typed as the operator types: a text that only begins like a row, or differs from one in
+    // case, is not that row.
+    struct Case {
+        const char* list;
+        const char* typed;
+        bool enter;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"PortCombo", "com2", true, "无效的串口!"},
+        {"BaudCombo", "9600", false, "无效的波特率设置！"},
+        {"ParityCombo", "无", true, "无效的校验位设置！"},
+    };
+    ASSERT_TRUE(showForTyping(main.get()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        ui.clear();
+        QString text;
+        int rows = -1, rowsBefore = -2;
+        ui.dialogSteps.push_back([&](QDialog& d) {
+            auto* list = d.findChild<QComboBox*>(QLatin1String(c.list));
+            auto& dlg = static_cast<DispenserPortDialog&>(d);  // it keeps the last case's texts
+            dlg.PortCombo->setCurrentText(QStringLiteral("COM2"));
+            dlg.BaudCombo->setCurrentText(QStringLiteral("9600位/秒"));
+            dlg.ParityCombo->setCurrentText(QStringLiteral("无校验"));
+            rowsBefore = list->count();
+            typeInto(list, QString::fromUtf8(c.typed), c.enter);
+            text = list->currentText();
+            rows = list->count();
+            dlg.Command1->click();
+            return QDialog::Rejected;
+        });
+        page->ComSetHUV->click();
+        EXPECT_EQ(text.toStdString(), c.typed);
+        EXPECT_EQ(rows, rowsBefore);
+        EXPECT_EQ(ui.onlyBoxText().toStdString(), c.box);
         EXPECT_FALSE(page->MSCommHUV.PortOpen());
         EXPECT_TRUE(sim.received().empty());
     }

@@ -58,6 +58,26 @@ TEST_F(EntryControl, DialogPreselectsTheReportedModes)
     }
 }
 
+TEST_F(EntryControl, OptionCaptionsAreOneLineEach)
+{
+    // "禁止进卡" stands alone: no line break after it leaves an empty second line in the caption.
+    const std::vector<QString> front{QStringLiteral("禁止进卡"), QStringLiteral("磁卡方式进卡"), QStringLiteral("开关方式进卡"),
+                                     QStringLiteral("磁信号方式进卡")};
+    for (const char* model : {"RIJ", "TOQ"}) {
+        SCOPED_TRACE(model);
+        useModel(QLatin1String(model));
+        std::vector<QString> captions;
+        onDialog<OptionForm>([&](OptionForm& d) {
+            for (int n = 1; n <= d.optionCount(); ++n) captions.push_back(d.Option(n)->text());
+        });
+        main->IRProhibit->click();
+        const bool toq = model == std::string("TOQ");
+        std::vector<QString> expected(front.begin(), front.begin() + (toq ? 4 : 3));
+        if (toq) expected.insert(expected.end(), {QStringLiteral("允许后端进卡"), QStringLiteral("禁止后端进卡")});
+        EXPECT_EQ(captions, expected);
+    }
+}
+
 TEST_F(EntryControl, TOQSendsTheChosenModesAndReadsOffsetThree)
 {
     useModel(QStringLiteral("TOQ"));

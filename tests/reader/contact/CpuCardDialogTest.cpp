@@ -1,7 +1,9 @@
 #include "ApduDialogFixture.h"
 
 #include "reader/link/ReaderBoxes.h"
+#include "support/Typing.h"
 
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -369,6 +371,29 @@ TEST_F(CpuCardDialog, ExitClosesTheDialog)
         visibleAfter = d.isVisible();
     });
     EXPECT_FALSE(visibleAfter);
+}
+
+TEST_F(CpuCardDialog, BothCardDialogsCloseOnlyByTheirButtonOrCloseBox)
+{
+    // Esc, wherever the focus is, leaves the dialog open; the close box closes it.
+    for (const char* button : {"CPURUN", "SIMRUN"}) {
+        for (const char* focus : {"CmdText", "BackText", "SendCmd"}) {
+            SCOPED_TRACE(std::string(button) + ", focus on " + focus);
+            bool openAfterEsc = false, openAfterClose = true;
+            open(QLatin1String(button), [&](QDialog& d) {
+                ASSERT_TRUE(showForTyping(&d));
+                auto* w = d.findChild<QWidget*>(QLatin1String(focus));
+                w->setFocus();
+                ASSERT_TRUE(QApplication::focusWidget() == w || QApplication::focusWidget()->focusProxy() == w);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                openAfterEsc = d.isVisible();
+                d.close();
+                openAfterClose = d.isVisible();
+            });
+            EXPECT_TRUE(openAfterEsc);
+            EXPECT_FALSE(openAfterClose);
+        }
+    }
 }
 
 }  // namespace

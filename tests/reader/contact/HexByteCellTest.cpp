@@ -1,6 +1,7 @@
 #include "ContactFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTabWidget>
 #include <QTest>
 
@@ -51,6 +52,15 @@ TEST_F(HexByteCellGrid, TypedDigitsFillConsecutiveCellsAndWrapFrom127To0)
     EXPECT_EQ(cell(0)->selectedText(), QStringLiteral("77"));
     type(QStringLiteral("9"));
     EXPECT_EQ(cell(0)->text(), QStringLiteral("9"));
+}
+
+TEST_F(HexByteCellGrid, APastedTextIsHeldToTwoCharacters)
+{
+    QApplication::clipboard()->setText(QStringLiteral("1234"));
+    focusCell(20);
+    QTest::keyClick(cell(20), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(cell(20)->text(), QStringLiteral("12"));
+    EXPECT_EQ(focused(), cell(21));
 }
 
 TEST_F(HexByteCellGrid, KeysOtherThanHexDigitsAreDiscarded)

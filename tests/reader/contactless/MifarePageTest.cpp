@@ -1,6 +1,7 @@
 #include "MifareFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTest>
@@ -121,6 +122,39 @@ TEST_F(MifarePageTest, KeyBoxesFormARing)
     EXPECT_EQ(p1->text(), QStringLiteral("A"));
     page().p[1]->setFocus();
     EXPECT_EQ(p1->text(), QStringLiteral("0A"));
+}
+
+TEST_F(MifarePageTest, CellsAndKeyBoxesKeepTheLastTwoCharacters)
+{
+    // Whatever comes in (pasted, or a third character typed), a cell or key box keeps its last
+    // two characters and passes the focus on.
+    showPage();
+    QApplication::clipboard()->setText(QStringLiteral("1234"));
+    struct Case {
+        const char* what;
+        HexByteCell* box;
+        QWidget* next;
+        const char* held;  // before the keys, cursor at the end; empty: the box starts empty
+        bool paste;        // Ctrl+V, or else "C" typed
+        const char* text;
+    };
+    const Case cases[] = {
+        {"cell pasted", page().RFTextLIST[4], page().RFTextLIST[5], "", true, "34"},
+        {"cell typed", page().RFTextLIST[15], page().RFTextLIST[0], "AB", false, "BC"},
+        {"key box pasted", page().p[2], page().p[3], "", true, "34"},
+        {"key box typed", page().p[5], page().p[0], "AB", false, "BC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.box->setText(QLatin1String(c.held));
+        c.box->setFocus();
+        ASSERT_EQ(focused(), c.box);
+        QTest::keyClick(c.box, Qt::Key_End);
+        if (c.paste) QTest::keyClick(c.box, Qt::Key_V, Qt::ControlModifier);
+        else QTest::keyClicks(c.box, QStringLiteral("C"));
+        EXPECT_EQ(c.box->text().toStdString(), c.text);
+        EXPECT_EQ(focused(), c.next);
+    }
 }
 
 TEST_F(MifarePageTest, ThePresetRowFillsTheBoxesAgainWhenChosenAgain)

@@ -1,0 +1,59 @@
+#pragma once
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// The operator's keyboard: text goes in as key presses to the widget that has the focus, so
+// completers, validators and key filters see it as they would see a person typing.
+
+// Brings every page that holds w to the front, shows w's window and waits until it has the
+// keyboard.
+inline bool showForTyping(QWidget* w)
+{
+    for (QWidget* child = w; child->parentWidget(); child = child->parentWidget())
+        if (auto* stack = qobject_cast<QStackedWidget*>(child->parentWidget())) stack->setCurrentWidget(child);
+    QWidget* window = w->window();
+    const auto activated = [](QWidget* win) {
+        win->show();
+        win->activateWindow();
+        // A dialog counts as active while its parent window is: wait for the keyboard itself.
+        return QTest::qWaitFor([win] { return QApplication::activeWindow() == win; });
+    };
+    // Offscreen, a dialog shown once more still holds the platform's focus from its last
+    // showing, so it is not activated again: the focus goes through its owner's window first.
+    QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    window->show();
+    if (owner && QGuiApplication::focusWindow() == window->windowHandle() && QApplication::activeWindow() != window &&
+        !activated(owner))
+        return false;
+    return activated(window);
+}
+
+// Types text key by key into the focus widget. Characters beyond ASCII come as key presses
+// carrying their text, as an input method's commit would deliver them.
+inline void typeKeys(QWidget* target, const QString& text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x80) QTest::keyClick(target, char(c.unicode()));
+        else QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Focuses an editable list, selects what it shows and types text over it; Enter afterwards
+// when asked.
+inline void typeInto(QComboBox* list, const QString& text, bool enter = false)
+{
+    ASSERT_TRUE(showForTyping(list));
+    list->setFocus(Qt::TabFocusReason);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus == list || focus == list->lineEdit())
+        << "focus on " << (focus ? focus->objectName().toStdString() : "nothing") << " active "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(list->lineEdit()->selectedText(), list->currentText());
+    typeKeys(focus, text);
+    if (enter) QTest::keyClick(focus, Qt::Key_Return);
+}
