@@ -40,6 +40,18 @@ public:
         }
     }
 
+    // Serves until done() holds, asked on the serving thread after each pass; false when it still
+    // fails after `passes` passes (each at most 20 ms), for bytes the host wrote last.
+    bool serveUntil(const std::function<bool()>& done, int passes = 100)
+    {
+        for (int i = 0; i < passes; ++i) {
+            bool ok = false;
+            onServer([&] { ok = done(); });
+            if (ok) return true;
+        }
+        return false;
+    }
+
 private:
     void loop()
     {

@@ -30,6 +30,8 @@ TEST(GwoPty, CommandsAndStatusOverATerminal)
     char state = 0;
     EXPECT_EQ(link.statusExchange("07", true, [&](char s, char) { state = s; }).result, GwoStatusReply::Ok);
     EXPECT_EQ(state, '0');
+    // The answer to the status reply is the host's last write: the simulator may not have read it yet.
+    EXPECT_TRUE(server->serveUntil([&] { return sim.statusAnswers() == 1; }));
     port.setPortOpen(false);
     server->stop();
     EXPECT_TRUE(sim.preIssue());
