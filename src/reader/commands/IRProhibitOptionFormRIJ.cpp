@@ -5,7 +5,7 @@
 #include <QRadioButton>
 
 static const OptionFormSpec kSpec{
-    "IRProhibitOptionFormRIJ", "进卡控制选项", {{"前端", {"禁止进卡", "磁卡方式进卡", "开关方式进卡"}, 1}}};
+    "IRProhibitOptionFormRIJ", "进卡控制选项", {{"前端", {"禁止进卡\r\n", "磁卡方式进卡", "开关方式进卡"}, 1}}};
 
 IRProhibitOptionFormRIJ::IRProhibitOptionFormRIJ(QWidget* parent) : OptionForm(kSpec, parent)
 {

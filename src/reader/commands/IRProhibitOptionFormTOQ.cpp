@@ -4,7 +4,7 @@
 
 static const OptionFormSpec kSpec{"IRProhibitOptionFormTOQ",
                                   "进卡控制选项",
-                                  {{"前端", {"禁止进卡", "磁卡方式进卡", "开关方式进卡", "磁信号方式进卡"}, 1},
+                                  {{"前端", {"禁止进卡\r\n", "磁卡方式进卡", "开关方式进卡", "磁信号方式进卡"}, 1},
                                    {"后端", {"允许后端进卡", "禁止后端进卡"}, 1}}};
 
 IRProhibitOptionFormTOQ::IRProhibitOptionFormTOQ(QWidget* parent) : OptionForm(kSpec, parent)

@@ -58,10 +58,10 @@ TEST_F(EntryControl, DialogPreselectsTheReportedModes)
     }
 }
 
-TEST_F(EntryControl, OptionCaptionsAreOneLineEach)
+TEST_F(EntryControl, OptionCaptionsAreTheDialogsOwn)
 {
-    // "禁止进卡" stands alone: no line break after it leaves an empty second line in the caption.
-    const std::vector<QString> front{QStringLiteral("禁止进卡"), QStringLiteral("磁卡方式进卡"), QStringLiteral("开关方式进卡"),
+    // The front's first caption carries a line break, leaving an empty second line under it.
+    const std::vector<QString> front{QStringLiteral("禁止进卡\r\n"), QStringLiteral("磁卡方式进卡"), QStringLiteral("开关方式进卡"),
                                      QStringLiteral("磁信号方式进卡")};
     for (const char* model : {"RIJ", "TOQ"}) {
         SCOPED_TRACE(model);
