@@ -28,8 +28,7 @@ void ejectOnReset(CardPathSim& p, uint8_t param)
     p.position = !hasCardPath(p) ? 'N' : param == '2' ? 'M' : 'H';
 }
 
-}  // namespace
-
+// What the reader says of the card in it: the model's status characters from reply offset 2 on.
 QByteArray cardStatus(const CardPathSim& p)
 {
     const bool in = p.position != 'N';
@@ -78,6 +77,8 @@ QByteArray cardTypeOf(const CardPathSim& p)
     const bool seen = p.position == 'K' || (p.position == 'J' && (contactless || p.model != QLatin1String("TOQ")));
     return seen ? p.kind : "N2";
 }
+
+}  // namespace
 
 void installCommonCommandsSim(ReaderSim& sim, const QString& model)
 {

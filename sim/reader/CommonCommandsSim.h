@@ -19,10 +19,3 @@ struct CommonCardState {
     QByteArray serial = "ZAN2024000123";
     std::optional<int> serialLength;       // length byte sent in place of the true one
 };
-
-struct CardPathSim;
-// What the reader says of the card in it: the status characters of the model (from reply
-// offset 2 on), the sensor bytes and the card-type pair.
-QByteArray cardStatus(const CardPathSim& path);
-QByteArray cardSensors(const CardPathSim& path);
-QByteArray cardTypeOf(const CardPathSim& path);

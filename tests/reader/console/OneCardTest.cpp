@@ -7,6 +7,7 @@
 #include "reader/console/ReaderMain.h"
 #include "reader/console/ShellSupport.h"
 #include "reader/contact/ContactCardPage.h"
+#include "sim/reader/MoveCommandsSim.h"
 #include "sim/reader/ReaderProfiles.h"
 #include "support/ReaderFixture.h"
 
@@ -120,6 +121,14 @@ TEST_F(OneCardTest, ToqCardFollowsItsMoves)
         EXPECT_EQ(move(QLatin1String(s.option)), QString::fromUtf8(s.moveBox));
         EXPECT_EQ(look(), s.seen);
     }
+}
+
+TEST_F(OneCardTest, ContactlessCardIsNamedAndItsPageChosen)
+{
+    useModel(QStringLiteral("TOQ"));
+    cardPath(*sim).kind = "01";
+    EXPECT_EQ(look().cardType, QStringLiteral("RF S70"));
+    EXPECT_EQ(main->SSTab1->currentIndex(), 1);
 }
 
 TEST_F(OneCardTest, ToqCardEjectedAtTheRearIsGoneForEveryAnswer)
