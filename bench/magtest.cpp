@@ -80,7 +80,7 @@ int cycles()
 std::unique_ptr<ReaderSim> cardReader()
 {
     auto sim = makeReaderSim(QStringLiteral("TOQ"));
-    installMagTestSim(*sim, QStringLiteral("TOQ"));
+    installMagTestSim(*sim);
     sim->state<MagFeedState>().feedAfterPolls = 0;
     return sim;
 }

@@ -187,9 +187,9 @@ void magTest(Rig& r)
 }
 
 // The simulated reader a seed row runs against: the magnetic test's card comes and goes.
-void magTestSim(ReaderSim& sim, const QString& model)
+void magTestSim(ReaderSim& sim, const QString&)
 {
-    installMagTestSim(sim, model);
+    installMagTestSim(sim);
     sim.state<MagFeedState>().feedAfterPolls = 1;
     sim.state<MagCardState>().swipe("12", "34", "5");
 }

@@ -2,6 +2,8 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 need=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev fonts-wqy-microhei xauth xvfb
+      qt6-translations-l10n  # Qt's own Chinese: standard buttons and file dialogs
+      xdg-utils              # xdg-open: opens a record file in the desktop's text viewer
       clang libclang-rt-dev)  # clang and its libFuzzer runtime: the fuzz targets
 missing=()
 for p in "${need[@]}"; do

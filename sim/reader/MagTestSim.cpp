@@ -17,22 +17,17 @@ void insertCard(ReaderSim& sim, uint8_t place)
 
 void pullCard(ReaderSim& sim) { cardPath(sim).position = 'N'; }
 
-void installMagTestSim(ReaderSim& sim, const QString& model)
+void installMagTestSim(ReaderSim& sim)
 {
-    const bool pux = model == QLatin1String("PUX");
     ReaderSim::Handler others = sim.handler(0x31);
-    sim.on(0x31, [&sim, pux, others](const ReaderSim::Command& c) {
-        if (c.param != 0x30) return others ? others(c) : ReaderSim::negative(c, 0);
-        MagFeedState& feed = sim.state<MagFeedState>();
-        CardPathSim& path = cardPath(sim);
-        ++feed.polls;
-        if (!cardInside(path.position) && feed.feedAfterPolls >= 0 && ++feed.emptyPolls > feed.feedAfterPolls)
-            insertCard(sim, feed.feedTo);
-        const auto s = cardPathStatus(path);
-        // The ZAN-PUX reports presence and entry only.
-        std::vector<uint8_t> body{c.cmd, c.param, s[0], s[1]};
-        if (!pux) body.push_back(s[2]);
-        return body;
+    sim.on(0x31, [&sim, others](const ReaderSim::Command& c) {
+        if (c.param == 0x30) {
+            MagFeedState& feed = sim.state<MagFeedState>();
+            ++feed.polls;
+            if (!cardInside(cardPath(sim).position) && feed.feedAfterPolls >= 0 && ++feed.emptyPolls > feed.feedAfterPolls)
+                insertCard(sim, feed.feedTo);
+        }
+        return others ? others(c) : ReaderSim::negative(c, 0);
     });
 }
 

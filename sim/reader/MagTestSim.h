@@ -1,8 +1,6 @@
 #pragma once
 #include "sim/core/ReaderSim.h"
 
-#include <QString>
-
 // What a continuous magnetic test meets on a simulated reader: a card that comes and goes on
 // request (or, with a feed, a new card a few polls after the last one left), the status read
 // telling where it is, and, on the ZAN-MYZ, uploads of the card's tracks.
@@ -13,10 +11,9 @@ struct MagFeedState {
     int polls = 0;            // status reads answered
 };
 
-// Answers the status read (31 30) from the card path: the card's place, the entry mode and,
-// except on the ZAN-PUX, the rear entry; other 0x31 queries as before. Needs the card-path
-// family installed.
-void installMagTestSim(ReaderSim& sim, const QString& model);
+// Counts the status reads (31 30) and feeds a card when they have found none long enough; the
+// status itself, and every other 0x31 query, answers as before, from the card path.
+void installMagTestSim(ReaderSim& sim);
 // A card goes in and stops at place ('J', 'K'; any place on a ZAN-PUX reads as 'Y'), or is
 // taken away.
 void insertCard(ReaderSim& sim, uint8_t place = 'J');

@@ -160,29 +160,18 @@ void answer(ReaderSim& sim, uint8_t cmd, Family family, std::initializer_list<co
 
 CardPathSim& cardPath(ReaderSim& sim) { return sim.state<CardPathSim>(); }
 
-std::array<uint8_t, 3> cardPathStatus(const CardPathSim& p)
-{
-    if (p.model == QLatin1String("PUX"))
-        return {uint8_t(p.position == 'N' ? 'N' : 'Y'), uint8_t(p.puxEntryAllowed ? 'Y' : 'N'), 0x30};
-    static const uint8_t front[] = {'N', 'I', 'J', 'K'};
-    const uint8_t f = p.frontEntry >= 1 && p.frontEntry <= 4 ? front[p.frontEntry - 1] : '0';
-    return {p.position, f, uint8_t(p.rearEntry == 1 ? 'J' : 'N')};
-}
-
-void answerStatusFromCardPath(ReaderSim& sim)
-{
-    sim.on(0x31, [&sim](const Command& c) {
-        if (c.param != 0x30) return ReaderSim::positive(c, 'Y');
-        const auto s = cardPathStatus(cardPath(sim));
-        return std::vector<uint8_t>{c.cmd, c.param, s[0], s[1], s[2]};
-    });
-}
-
-void installMoveCommandsSim(ReaderSim& sim, const QString& model)
+CardPathSim& resetCardPath(ReaderSim& sim, const QString& model)
 {
     CardPathSim& p = cardPath(sim);
     p = CardPathSim{};
     p.model = model;
+    p.position = model == QLatin1String("TOQ") ? 'K' : 'J';
+    return p;
+}
+
+void installMoveCommandsSim(ReaderSim& sim, const QString& model)
+{
+    resetCardPath(sim, model);
     answer(sim, 0x32, &move, {"NOJ", "PUX", "RIJ", "TOQ"});
     answer(sim, 0x2F, &entry, {"PUX", "RIJ", "TOQ"});
     answer(sim, 0x2E, &park, {"TOQ"});

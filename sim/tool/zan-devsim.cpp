@@ -85,7 +85,7 @@ int main(int argc, char** argv)
 
     auto reader = makeReaderSim(model);
     reader->setOnlySpeed(speed);
-    installMagTestSim(*reader, model);
+    installMagTestSim(*reader);
     reader->state<MagFeedState>().feedAfterPolls = cards;
     HuvSim huv;
     if (huvStock >= 0) huv.stock = huvStock;

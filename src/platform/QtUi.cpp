@@ -1,7 +1,6 @@
 #include "platform/Ui.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -9,7 +8,6 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
 
 MsgResult QtUi::msgBox(const QString& text, MsgIcon icon, const QString& title, MsgButtons buttons)
 {
@@ -56,21 +54,32 @@ QString QtUi::saveFileName(const QString& title, const QString& folder, const QS
     return dlg.selectedFiles().first();
 }
 
+namespace {
+
+// The desktop's file opener, looked up on PATH each time a file is to be shown.
+constexpr const char* kDesktopOpener = "xdg-open";
+
+bool openFailed(int number, const QString& text, int* errorNumber, QString* errorText)
+{
+    if (errorNumber) *errorNumber = number;
+    if (errorText) *errorText = text;
+    return false;
+}
+
+}  // namespace
+
 bool QtUi::openInEditor(const QString& path, int* errorNumber, QString* errorText)
 {
     const QFileInfo info(path);
-    if (!info.exists()) {
-        if (errorNumber) *errorNumber = 53;
-        if (errorText) *errorText = QStringLiteral("File not found");
-        return false;
-    }
-    // The path travels as one argument or one URL, never through a shell.
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()))) return true;
-    const QString editor = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (!editor.isEmpty() && QProcess::startDetached(editor, {info.absoluteFilePath()})) return true;
-    if (errorNumber) *errorNumber = 75;
-    if (errorText) *errorText = QStringLiteral("Path/File access error");
-    return false;
+    if (!info.exists()) return openFailed(53, QStringLiteral("File not found"), errorNumber, errorText);
+    // The desktop's file opener shows the file in the viewer the desktop chose for text. A
+    // desktop without it says so by name, so the operator knows what to install.
+    const QString opener = QStandardPaths::findExecutable(QString::fromLatin1(kDesktopOpener));
+    if (opener.isEmpty())
+        return openFailed(53, QStringLiteral("File not found: ") + QString::fromLatin1(kDesktopOpener), errorNumber, errorText);
+    // The path travels as one argument, never through a shell.
+    if (QProcess::startDetached(opener, {info.absoluteFilePath()})) return true;
+    return openFailed(75, QStringLiteral("Path/File access error"), errorNumber, errorText);
 }
 
 QString QtUi::environment(const QString& name) { return qEnvironmentVariable(name.toLatin1().constData()); }

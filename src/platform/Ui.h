@@ -23,7 +23,8 @@ public:
     virtual QString saveFileName(const QString& title, const QString& folder, const QString& filter,
                                  const QString& defaultSuffix) = 0;
     // Opens a file in the desktop's text viewer, never through a shell. On failure returns
-    // false and fills error number and text.
+    // false and fills error number and text (53 when the file, or the desktop's opener, is
+    // missing).
     virtual bool openInEditor(const QString& path, int* errorNumber, QString* errorText) = 0;
     virtual QString environment(const QString& name) = 0;
     // The folder that holds the program (record and log files live there).

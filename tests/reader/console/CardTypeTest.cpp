@@ -5,6 +5,7 @@
 #include "reader/contact/ContactCardPage.h"
 #include "reader/contactless/MifarePage.h"
 #include "reader/contactless/TypeABPage.h"
+#include "sim/reader/MoveCommandsSim.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -132,7 +133,7 @@ TEST_P(CardTypeToqMove, MoveOutcomeDecidesDetection)
     const MoveCase c = GetParam();
     useModel(QStringLiteral("TOQ"));
     card().cardType = "30";
-    if (c.status) card().icMoveStatus = c.status;
+    if (c.status) cardPath(*sim).nextStatus[0x32].push_back(uint8_t(c.status));
     else sim->injectNext({ReaderSim::FaultKind::Silence});
     main->IRCARDTYPE->click();
 

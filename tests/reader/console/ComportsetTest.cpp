@@ -163,7 +163,7 @@ TEST_F(ComportsetTest, StatusCheckFailuresCloseThePort)
         {"nak", {F::Nak}, 0, "RD: 15 \r\n\r\n"},
         {"no header", {F::NoReply}, 8000, "SD: 05\r\nRD: \r\n"},
         {"short body", {F::ShortBody, 4}, 5000, "RD: 02 00 09 \r\n"},
-        {"bad bcc", {F::BadBcc}, 0, "RD: 02 00 05 31 30 4E 49 4A 03 B7 \r\n\r\n\r\n"},
+        {"bad bcc", {F::BadBcc}, 0, "RD: 02 00 05 31 30 4B 4A 4A 03 B1 \r\n\r\n\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

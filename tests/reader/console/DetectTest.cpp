@@ -141,7 +141,7 @@ TEST_F(DetectTest, MonitorKeepsStatusCheckAndResetTogether)
         "SD: 02 00 02 31 30 03 02 \r\n"
         "RD: 06 \r\n"
         "SD: 05\r\n"
-        "RD: 02 00 05 31 30 4E 49 4A 03 48 \r\n\r\n"
+        "RD: 02 00 05 31 30 4B 4A 4A 03 4E \r\n\r\n"
         "SD: 02 00 02 30 30 03 03 \r\n"
         "RD: 06\r\n"
         "SD: 05\r\n"

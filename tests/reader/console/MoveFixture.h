@@ -26,7 +26,6 @@ protected:
     void useModel(const QString& model)
     {
         installMoveCommandsSim(*sim, model);
-        answerStatusFromCardPath(*sim);
         const QString caption = model.isEmpty() ? QString() : QStringLiteral("ZAN-") + model;
         if (main->MSComm1.PortOpen())
             main->TypeLabel->setText(caption);

@@ -15,7 +15,6 @@ protected:
     void useModel(const QString& m)
     {
         const QString profile = m.isEmpty() ? QStringLiteral("TOQ") : m;
-        installReaderBasics(*sim, profile);
         installCommonCommandsSim(*sim, profile);
         connect(m.isEmpty() ? QString() : QStringLiteral("ZAN-") + m);
         sim->clearReceived();

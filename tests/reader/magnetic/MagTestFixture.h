@@ -24,7 +24,7 @@ protected:
     void begin(const QString& model, const QString& count = QStringLiteral("2"))
     {
         sim = makeReaderSim(model);
-        installMagTestSim(*sim, model);
+        installMagTestSim(*sim);
         ports->attach(1, *sim);
         connect(QStringLiteral("ZAN-") + model);
         main->ButtonOpenFun();

@@ -53,7 +53,7 @@ struct PtyConsole {
 TEST(MagTestOverPty, PuxCycleOverATerminal)
 {
     auto sim = makeReaderSim(QStringLiteral("PUX"));
-    installMagTestSim(*sim, QStringLiteral("PUX"));
+    installMagTestSim(*sim);
     sim->state<MagCardState>().swipe("12", "34", "5");
     sim->state<MagFeedState>().feedAfterPolls = 0;  // a card is there at every poll
     PtyServer reader(*sim);
