@@ -25,7 +25,6 @@ signals:
     void currentChanged(int index);
 
 private:
-    void relayout();
     void fitToCurrentPage();
     int perRow_;
     std::vector<QToolButton*> tabs_;

@@ -3,6 +3,7 @@
 #include "dispenser/console/DispenserMonitorPage.h"
 #include "dispenser/console/GwoPage.h"
 #include "dispenser/console/HuvPage.h"
+#include "platform/ScreenCentre.h"
 #include "platform/Widgets.h"
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -62,7 +62,7 @@ void Fakamain::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (centred_) return;
     centred_ = true;
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    centreOnScreen(*this);
 }
 
 bool Fakamain::keepRecord() { return monitorPage->Check1->isChecked(); }

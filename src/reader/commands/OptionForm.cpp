@@ -156,5 +156,3 @@ bool OptionForm::readTimes(Ui& ui, int16_t& on, int16_t& off)
     off = int16_t(ib);
     return true;
 }
-
-void OptionForm::centreOnScreen() { ::centreOnScreen(*this); }

@@ -60,8 +60,6 @@ protected:
     bool readTimes(Ui& ui, int16_t& on, int16_t& off);
     // Where a dialog adds controls below the command buttons.
     QVBoxLayout* extraArea() const { return extra_; }
-    // Again after the dialog changes its size (it is centred at every showing as well).
-    void centreOnScreen();
 
 private:
     std::vector<QRadioButton*> options_;

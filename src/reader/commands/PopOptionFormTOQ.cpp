@@ -1,5 +1,6 @@
 #include "reader/commands/PopOptionFormTOQ.h"
 
+#include "platform/ScreenCentre.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
 #include "reader/commands/CardMove.h"
@@ -122,7 +123,7 @@ void PopOptionFormTOQ::onLabel1Click()
     Label1->setText(show ? QStringLiteral("'自动测试走卡位'折叠<<--") : QStringLiteral("'自动测试走卡位'展开-->>"));
     TestPanelExpanded = show ? -1 : 0;
     layout()->activate();
-    centreOnScreen();
+    centreOnScreen(*this);  // again for the new size, as at every showing
 }
 
 void PopOptionFormTOQ::onRCommandClicked()
