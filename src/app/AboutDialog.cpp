@@ -1,5 +1,6 @@
 #include "app/AboutDialog.h"
 
+#include "platform/ScreenCentre.h"
 #include "platform/Widgets.h"
 
 #include <QHBoxLayout>
@@ -38,4 +39,5 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
         accept();
     });
     setFixedSize(sizeHint());
+    centreOnScreenWhenShown(*this);
 }

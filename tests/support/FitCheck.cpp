@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
@@ -53,6 +54,19 @@ QSize neededSize(const QWidget* w)
     return need.boundedTo(w->maximumSize());
 }
 
+// Scrolls the whole control into the area's view as far as the scroll bars go (the area's own
+// ensureWidgetVisible shows only a text box's cursor).
+void scrollIntoView(QScrollArea* area, QWidget* w)
+{
+    const QRect r(w->mapTo(area->widget(), QPoint(0, 0)), w->size());
+    const auto scroll = [](QScrollBar* bar, int start, int end, int view) {
+        if (end > bar->value() + view) bar->setValue(end - view);
+        if (start < bar->value()) bar->setValue(start);
+    };
+    scroll(area->horizontalScrollBar(), r.left(), r.left() + r.width(), area->viewport()->width());
+    scroll(area->verticalScrollBar(), r.top(), r.top() + r.height(), area->viewport()->height());
+}
+
 // Where the control falls outside what the operator can see: clipped by a parent, or outside the
 // window and screen, or outside its scroll area's view once scrolled there.
 QString unreachable(QWidget* w, QWidget* window, QSize screen)
@@ -61,7 +75,7 @@ QString unreachable(QWidget* w, QWidget* window, QSize screen)
     for (QWidget* a = w->parentWidget(); a && a != window && !area; a = a->parentWidget())
         if (auto* s = qobject_cast<QScrollArea*>(a); s && s->widget() && s->widget()->isAncestorOf(w)) area = s;
     QWidget* bound = area ? area->viewport() : window;
-    if (area) area->ensureWidgetVisible(w, 0, 0);
+    if (area) scrollIntoView(area, w);
     for (QWidget* a = w->parentWidget(); a && a != bound; a = a->parentWidget())
         if (!a->rect().contains(QRect(w->mapTo(a, QPoint(0, 0)), w->size())))
             return QStringLiteral("clipped by ") + describe(a);

@@ -14,6 +14,7 @@ MsgResult RecordingUi::msgBox(const QString& text, MsgIcon icon, const QString& 
 int RecordingUi::runModal(QDialog& dialog)
 {
     dialogsRun.push_back(dialog.objectName());
+    if (onEveryDialog) onEveryDialog(dialog);
     if (dialogSteps.empty()) return QDialog::Rejected;
     DialogStep step = std::move(dialogSteps.front());
     dialogSteps.pop_front();

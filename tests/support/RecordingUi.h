@@ -31,6 +31,8 @@ public:
     std::vector<Box> boxes;
     std::deque<MsgResult> answers;        // for boxes with buttons; Ok when empty
     std::deque<DialogStep> dialogSteps;
+    // Sees every modal dialog as it opens, before its script step (if any) runs.
+    std::function<void(QDialog&)> onEveryDialog;
     std::vector<QString> dialogsRun;      // objectName of every modal dialog, in order
     struct FileDialog {
         QString title, folder, filter, suffix;

@@ -1,6 +1,7 @@
 #include "dispenser/console/DispenserPortDialog.h"
 
 #include "platform/CommPort.h"
+#include "platform/ScreenCentre.h"
 #include "platform/TypedList.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
@@ -42,6 +43,7 @@ DispenserPortDialog::DispenserPortDialog(Ui& ui, CommPort& port, const QString& 
     setWindowTitle(caption);
     // No close box: cancel and a successful OK are the only ways out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    centreOnScreenWhenShown(*this);
     auto* v = new QVBoxLayout(this);
     auto* portFrame = new QGroupBox(QStringLiteral("串口号"), this);
     auto* pl = new QHBoxLayout(portFrame);

@@ -4,6 +4,7 @@
 #include "dispenser/console/GwoPage.h"
 #include "dispenser/console/HuvPage.h"
 #include "platform/ScreenCentre.h"
+#include "platform/ScrollingPage.h"
 #include "platform/Widgets.h"
 
 #include <QApplication>
@@ -31,9 +32,9 @@ Fakamain::Fakamain(Ui& ui, Clock& clock, CommPort::DeviceFactory devices, QWidge
     huvPage = new HuvPage(*this, SSTab1);
     gwoPage = new GwoPage(*this, SSTab1);
     monitorPage = new DispenserMonitorPage(*this, SSTab1);
-    SSTab1->addTab(huvPage, QStringLiteral("ZAN-HUV/JEX"));
-    SSTab1->addTab(gwoPage, QStringLiteral("ZAN-GWO/LYF"));
-    SSTab1->addTab(monitorPage, QStringLiteral("通讯监视器"));
+    addScrollingPage(SSTab1, huvPage, QStringLiteral("ZAN-HUV/JEX"));
+    addScrollingPage(SSTab1, gwoPage, QStringLiteral("ZAN-GWO/LYF"));
+    addScrollingPage(SSTab1, monitorPage, QStringLiteral("通讯监视器"));
     root->addWidget(SSTab1, 1);
 
     Endprg = named(new QPushButton(QStringLiteral("退出"), central), QStringLiteral("Endprg"));
@@ -45,6 +46,7 @@ Fakamain::Fakamain(Ui& ui, Clock& clock, CommPort::DeviceFactory devices, QWidge
     connect(Endprg, &QPushButton::clicked, this, [this] { onEndprgClicked(); });
 
     resize(900, 640);
+    fitToScreenWhenShown(*this, true);
     load();
 }
 
@@ -55,14 +57,6 @@ void Fakamain::load()
     SSTab1->setCurrentIndex(0);
     huvPage->load();
     gwoPage->load();
-}
-
-void Fakamain::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    if (centred_) return;
-    centred_ = true;
-    centreOnScreen(*this);
 }
 
 bool Fakamain::keepRecord() { return monitorPage->Check1->isChecked(); }

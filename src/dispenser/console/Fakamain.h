@@ -44,7 +44,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void load();
@@ -52,5 +51,4 @@ private:
     Ui& ui_;
     Clock& clock_;
     CommPort::DeviceFactory devices_;
-    bool centred_ = false;
 };

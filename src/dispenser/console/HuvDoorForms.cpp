@@ -1,5 +1,6 @@
 #include "dispenser/console/HuvDoorForms.h"
 
+#include "platform/ScreenCentre.h"
 #include "platform/Widgets.h"
 
 #include <QGroupBox>
@@ -17,6 +18,7 @@ void fixedDialog(QDialog* d, const QString& name, const QString& caption)
     d->setObjectName(name);
     d->setWindowTitle(caption);
     d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    centreOnScreenWhenShown(*d);
 }
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include "platform/Clock.h"
 #include "platform/ModuleState.h"
+#include "platform/ScreenCentre.h"
+#include "platform/ScrollingPage.h"
 #include "platform/Text.h"
 #include "platform/TwoRowTabs.h"
 #include "platform/Ui.h"
@@ -26,7 +28,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -39,6 +40,7 @@ ReaderMain::ReaderMain(Ui& ui, Clock& clock, CommPort::DeviceFactory devices, QW
     setWindowTitle(QStringLiteral("ZAN 读卡器演示程序 (") + QStringLiteral(__DATE__) + QLatin1Char(')'));
     buildWindow();
     resize(1024, 720);  // a laptop's screen less its taskbar
+    fitToScreenWhenShown(*this);
     load();
 }
 
@@ -61,14 +63,7 @@ void ReaderMain::buildWindow()
         {magPage, "磁卡"},           {mifarePage, "射频卡(MIFARE)"}, {typeABPage, "射频卡(TYPE A/B)"},
         {contactPage, "接触式IC卡"}, {extraPage, "扩展功能"},       {monitorPage, "通讯监视器"},
     };
-    for (const auto& [page, caption] : pages) {
-        // A page taller or wider than the window scrolls inside it, and its rows keep their size.
-        auto* area = new QScrollArea(SSTab1);
-        area->setFrameShape(QFrame::NoFrame);
-        area->setWidgetResizable(true);
-        area->setWidget(page);
-        SSTab1->addTab(area, QString::fromUtf8(caption));
-    }
+    for (const auto& [page, caption] : pages) addScrollingPage(SSTab1, page, QString::fromUtf8(caption));
     root->addWidget(SSTab1, 1);
 
     auto* side = new QVBoxLayout;

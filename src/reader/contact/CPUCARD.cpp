@@ -1,6 +1,7 @@
 #include "reader/contact/CPUCARD.h"
 
 #include "platform/ModuleState.h"
+#include "platform/ScreenCentre.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
 #include "reader/link/ReaderContext.h"
@@ -40,6 +41,7 @@ CPUCARD::CPUCARD(ReaderContext& ctx, QWidget* parent) : QDialog(parent), core_(c
     setObjectName(QStringLiteral("CPUCARD"));
     setWindowTitle(QStringLiteral("CPU 卡"));
     setSizeGripEnabled(true);
+    centreOnScreenWhenShown(*this);
     ignoreEscape(this);
 
     CPUColdReset = newApduButton(QStringLiteral("冷复位"), QStringLiteral("CPUColdReset"), this);

@@ -1,6 +1,7 @@
 #include "reader/contact/SimCard.h"
 
 #include "platform/ModuleState.h"
+#include "platform/ScreenCentre.h"
 #include "platform/TypedList.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
@@ -52,6 +53,7 @@ SimCard::SimCard(ReaderContext& ctx, QWidget* parent)
     setObjectName(QStringLiteral("SimCard"));
     setWindowTitle(QStringLiteral("SAM卡"));
     ignoreEscape(this);
+    centreOnScreenWhenShown(*this);
 
     SimReset = newApduButton(QStringLiteral("复位"), QStringLiteral("SimReset"), this);
     QStringList slotTexts;

@@ -9,10 +9,12 @@
 #include "reader/contactless/RFVELUEOP.h"
 #include "support/FitCheck.h"
 #include "support/ReaderFixture.h"
+#include "support/Screens.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -60,6 +62,33 @@ TEST_F(FitScreenTest, PagesScrollOnlyUpAndDownThere)
                 << main->SSTab1->tabText(i).toStdString() << ' ' << (i == 3 ? contactTabs->tabText(j).toStdString() : "");
         }
     }
+}
+
+// Both consoles opened where the window system puts a new window on a scaled laptop's screen
+// (1024x560 of working area): each lies inside it, and every control can be reached there.
+TEST_F(FitScreenTest, ConsolesOpenWithinTheSmallestWorkingArea)
+{
+    const QScreen* laptop = laptopScreen();
+    ASSERT_NE(laptop, nullptr);
+    const QRect area = laptop->availableGeometry();
+    ASSERT_EQ(area.size(), QSize(1024, 560));
+    Fakamain dispensers(ui, clock, ports->factory());
+    const std::pair<const char*, QWidget*> consoles[] = {{"reader", main.get()}, {"dispensers", &dispensers}};
+    for (const auto& [name, console] : consoles) {
+        SCOPED_TRACE(name);
+        console->move(area.topLeft());
+        console->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(console));
+        EXPECT_EQ(console->screen(), laptop);
+        const QRect frame = console->frameGeometry();
+        EXPECT_TRUE(area.contains(frame)) << frame.x() << ',' << frame.y() << ' ' << frame.width() << 'x' << frame.height();
+        const QStringList p = unusableOnEveryPage(console, area.size());
+        EXPECT_TRUE(p.isEmpty()) << lines(p);
+    }
+    // On the desktop screen each opens at its usual size.
+    Fakamain onDesk(ui, clock, ports->factory());
+    onDesk.show();
+    EXPECT_EQ(onDesk.size(), QSize(900, 640));
 }
 
 TEST_F(FitScreenTest, DispenserConsoleWorksOnTheSameScreen)

@@ -383,9 +383,12 @@ TEST_F(CpuCardDialog, BothCardDialogsCloseOnlyByTheirButtonOrCloseBox)
             open(QLatin1String(button), [&](QDialog& d) {
                 ASSERT_TRUE(showForTyping(&d));
                 auto* w = d.findChild<QWidget*>(QLatin1String(focus));
+                ASSERT_NE(w, nullptr) << "no control " << focus;
                 w->setFocus();
-                ASSERT_TRUE(QApplication::focusWidget() == w || QApplication::focusWidget()->focusProxy() == w);
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                QWidget* focused = QApplication::focusWidget();
+                ASSERT_NE(focused, nullptr) << "nothing has the focus after focusing " << focus;
+                ASSERT_TRUE(focused == w || focused->focusProxy() == w) << "the focus is on " << focused->objectName().toStdString();
+                QTest::keyClick(focused, Qt::Key_Escape);
                 openAfterEsc = d.isVisible();
                 d.close();
                 openAfterClose = d.isVisible();

@@ -1,0 +1,222 @@
+#include "reader/console/StatusSimFixture.h"
+
+#include "app/AboutDialog.h"
+#include "dispenser/console/DispenserPortDialog.h"
+#include "dispenser/console/Fakamain.h"
+#include "dispenser/console/GwoPage.h"
+#include "dispenser/console/HuvPage.h"
+#include "reader/commands/ExtraFunctionsPage.h"
+#include "reader/console/MonitorPage.h"
+#include "reader/contactless/MifarePage.h"
+#include "reader/contactless/RFVELUEOP.h"
+#include "sim/dispenser/GwoSim.h"
+#include "sim/dispenser/HuvSim.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+QString at(QPoint p) { return QStringLiteral("%1,%2").arg(p.x()).arg(p.y()); }
+
+// Within a few pixels: the port dialog centres its inner size, by its own formula.
+bool nearly(QPoint a, QPoint b) { return std::abs(a.x() - b.x()) <= 3 && std::abs(a.y() - b.y()) <= 3; }
+
+// Both consoles, each on its simulated devices: the reader on COM1, the ZAN-HUV/JEX dispenser
+// on COM2 and the ZAN-GWO/LYF one on COM3.
+class WindowPlacement : public CommonCommandsFixture {
+protected:
+    void SetUp() override
+    {
+        CommonCommandsFixture::SetUp();
+        ports->attach(2, huv);
+        ports->attach(3, gwo);
+        dispensers = std::make_unique<Fakamain>(ui, clock, ports->factory());
+        dispensers->endProgram = [] {};
+        area = QGuiApplication::primaryScreen()->availableGeometry();
+    }
+    void TearDown() override
+    {
+        dispensers.reset();
+        CommonCommandsFixture::TearDown();
+    }
+
+    // Shows a console and puts it at the top left of the screen, away from the middle.
+    void openAside(QWidget& console)
+    {
+        console.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&console));
+        console.move(area.topLeft());
+        ASSERT_GT((console.frameGeometry().center() - area.center()).manhattanLength(), 100);
+    }
+
+    // The reader console with a connected reader of this model.
+    void readerOf(const char* model)
+    {
+        if (main->MSComm1.PortOpen()) main->MSComm1.setPortOpen(false);
+        useModel(QLatin1String(model));
+        card().serialStatus = 'Y';
+    }
+
+    // "串口设置" of the ZAN-HUV/JEX page, with its port on COM2 and OK.
+    void huvPortSet()
+    {
+        ui.dialogSteps.push_back([](QDialog& d) {
+            auto& dialog = static_cast<DispenserPortDialog&>(d);
+            dialog.PortCombo->setCurrentText(QStringLiteral("COM2"));
+            dialog.Command1->click();
+            return d.result();
+        });
+        dispensers->huvPage->ComSetHUV->click();
+        ASSERT_EQ(PortReady, kTrue);
+    }
+
+    // Opens one modal window by its route and returns where its middle stood when it opened.
+    QPoint middleOfModal(const QString& name, const std::function<void()>& open)
+    {
+        ui.clear();
+        QPoint middle;
+        const size_t scripted = ui.dialogSteps.size();
+        ui.dialogSteps.push_back([&](QDialog& d) {
+            middle = d.frameGeometry().center();
+            return int(QDialog::Rejected);
+        });
+        open();
+        EXPECT_TRUE(!ui.dialogsRun.empty() && ui.dialogsRun.back() == name)
+            << "opened: " << QStringList(ui.dialogsRun.begin(), ui.dialogsRun.end()).join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(ui.dialogSteps.size(), scripted) << "the window never opened";
+        ui.dialogSteps.clear();
+        return middle;
+    }
+
+    QPushButton* button(QWidget& window, const char* name) { return window.findChild<QPushButton*>(QLatin1String(name)); }
+
+    HuvSim huv;
+    GwoSim gwo;
+    std::unique_ptr<Fakamain> dispensers;
+    QRect area;
+};
+
+// Every window that opens centred on the screen does so in the middle of the working area, with
+// the console that opened it standing elsewhere.
+TEST_F(WindowPlacement, CentredWindowsOpenInTheMiddleOfTheScreen)
+{
+    struct Case {
+        const char* window;
+        std::function<QPoint()> open;  // returns the window's middle as it opened
+    };
+    const auto reader = [this](const char* model, const char* window, std::function<void()> route) {
+        return Case{window, [=] {
+                        readerOf(model);
+                        return middleOfModal(QLatin1String(window), route);
+                    }};
+    };
+    const auto readerButton = [this, reader](const char* model, const char* window, const char* name) {
+        return reader(model, window, [this, name] { button(*main, name)->click(); });
+    };
+    const auto dispenser = [this](const char* window, std::function<void()> route) {
+        return Case{window, [=] { return middleOfModal(QLatin1String(window), route); }};
+    };
+    const Case cases[] = {
+        {"AboutDialog",
+         [] {
+             AboutDialog about;
+             about.show();
+             return about.frameGeometry().center();
+         }},
+        readerButton("TOQ", "Comportset", "IROpencom"),
+        reader("TOQ", "ShuoMingForm", [this] { QTest::mouseClick(main->monitorPage->OpenshuomingFormLabel1, Qt::LeftButton); }),
+        readerButton("RIJ", "ResetOptionFormRIJ", "IRRESET"),
+        readerButton("TOQ", "ResetOptionFormTOQ", "IRRESET"),
+        readerButton("TOQ", "Combot", "IRcomb"),
+        readerButton("RIJ", "SensorStateFormRIJ", "SensorState"),
+        readerButton("TOQ", "SensorStateFormTOQ", "SensorState"),
+        readerButton("MYZ", "ReadSnForm", "TypeMYZReadsn"),
+        readerButton("RIJ", "PopOptionFormRIJ", "IRPOP"),
+        readerButton("TOQ", "PopOptionFormTOQ", "IRPOP"),
+        readerButton("RIJ", "IRProhibitOptionFormRIJ", "IRProhibit"),
+        readerButton("TOQ", "IRProhibitOptionFormTOQ", "IRProhibit"),
+        readerButton("PUX", "IRProhibitOptionFormPUX", "IRProhibit"),
+        readerButton("TOQ", "CardPosition", "IRWeizhi"),
+        readerButton("TOQ", "LEDCMD1FORM", "IRLEDCMD1"),
+        readerButton("TOQ", "LEDCMD2FORM", "IRLEDCMD2"),
+        readerButton("TOQ", "LEDCMD3FORM", "IRLEDCMD3"),
+        readerButton("TOQ", "LEDCMD4FORM", "IRLEDCMD4"),
+        readerButton("TOQ", "CPUCARD", "CPURUN"),
+        readerButton("TOQ", "SimCard", "SIMRUN"),
+        reader("TOQ", "RFVELUEOP",
+               [this] {
+                   RFSectorNo = 1;
+                   RFBlockNo = 2;
+                   main->mifarePage->CmdRVelue->click();
+               }),
+        {"Fakamain",
+         [this] {
+             Fakamain fresh(ui, clock, ports->factory());
+             fresh.move(area.topLeft());
+             fresh.show();
+             return fresh.frameGeometry().center();
+         }},
+        dispenser("ComPortSetHUV", [this] { dispensers->huvPage->ComSetHUV->click(); }),
+        dispenser("ComPortSetGWO", [this] { dispensers->gwoPage->ComSetGWO->click(); }),
+        {"ZANHUVDoorSiForm",
+         [this] {
+             huvPortSet();
+             return middleOfModal(QStringLiteral("ZANHUVDoorSiForm"), [this] { dispensers->huvPage->SIHUV->click(); });
+         }},
+        dispenser("ZANHUVDoorSetForm", [this] { dispensers->huvPage->INHUV->click(); }),
+    };
+    openAside(*main);
+    openAside(*dispensers);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        const QPoint middle = c.open();
+        EXPECT_TRUE(nearly(middle, area.center()))
+            << "middle at " << at(middle).toStdString() << ", the screen's at " << at(area.center()).toStdString();
+    }
+    // The consoles stayed aside all along: what was centred was not centred over them.
+    EXPECT_EQ(main->frameGeometry().topLeft(), area.topLeft());
+    EXPECT_EQ(dispensers->frameGeometry().topLeft(), area.topLeft());
+}
+
+// Only the opening places a window: restored after minimising, or shown again after its
+// Cancel hid it, it stands where the operator dragged it. A window closed for good opens in
+// the middle again.
+TEST_F(WindowPlacement, OnlyTheOpeningPlacesAWindow)
+{
+    openAside(*main);
+    openAside(*dispensers);
+    const QPoint aside = area.topLeft() + QPoint(30, 40);
+    QPoint restoredAt, shownAgainAt;
+
+    readerOf("TOQ");
+    ui.dialogSteps.push_back([&](QDialog& d) {
+        d.move(aside);
+        d.setWindowState(Qt::WindowMinimized);
+        d.setWindowState(Qt::WindowNoState);
+        restoredAt = d.frameGeometry().topLeft();
+        return int(QDialog::Rejected);
+    });
+    button(*main, "CPURUN")->click();
+    EXPECT_EQ(restoredAt, aside) << at(restoredAt).toStdString();
+    const QPoint reopened = middleOfModal(QStringLiteral("CPUCARD"), [this] { button(*main, "CPURUN")->click(); });
+    EXPECT_TRUE(nearly(reopened, area.center())) << at(reopened).toStdString();
+
+    ui.dialogSteps.push_back([&](QDialog& d) {
+        d.move(aside);
+        static_cast<DispenserPortDialog&>(d).Command2->click();
+        return d.result();
+    });
+    ui.dialogSteps.push_back([&](QDialog& d) {
+        shownAgainAt = d.frameGeometry().topLeft();
+        return int(QDialog::Rejected);
+    });
+    dispensers->huvPage->ComSetHUV->click();
+    dispensers->huvPage->ComSetHUV->click();
+    EXPECT_EQ(shownAgainAt, aside) << at(shownAgainAt).toStdString();
+}
+
+}  // namespace
