@@ -1,12 +1,8 @@
-#include "reader/console/StatusSimFixture.h"
+#include "BothConsolesFixture.h"
 
-#include "dispenser/console/DispenserPortDialog.h"
-#include "dispenser/console/Fakamain.h"
 #include "dispenser/console/GwoPage.h"
 #include "dispenser/console/HuvPage.h"
 #include "reader/contactless/MifarePage.h"
-#include "sim/dispenser/GwoSim.h"
-#include "sim/dispenser/HuvSim.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -22,21 +18,12 @@ namespace {
 // becomes a row. This walks every window of both consoles the way an operator reaches them,
 // each console with every model, pressing every button and label it shows, and looks at every
 // editable list of the console and of each window that opens.
-class EditableLists : public CommonCommandsFixture {
+class EditableLists : public BothConsolesFixture {
 protected:
     void SetUp() override
     {
-        CommonCommandsFixture::SetUp();
-        ports->attach(2, huv);
-        ports->attach(3, gwo);
-        dispensers = std::make_unique<Fakamain>(ui, clock, ports->factory());
-        dispensers->endProgram = [] {};
+        BothConsolesFixture::SetUp();
         ui.onEveryDialog = [this](QDialog& d) { look(d); };
-    }
-    void TearDown() override
-    {
-        dispensers.reset();
-        CommonCommandsFixture::TearDown();
     }
 
     void look(QWidget& window)
@@ -84,9 +71,6 @@ protected:
         }
     }
 
-    HuvSim huv;
-    GwoSim gwo;
-    std::unique_ptr<Fakamain> dispensers;
     QSet<QString> windowsSeen, listsSeen, faults;
 };
 
@@ -95,28 +79,16 @@ TEST_F(EditableLists, NoListCompletesOrTakesTypedTextAsARow)
     for (const char* model : {"MYZ", "NOJ", "TOQ", "VEQ", "RIJ", "PUX"}) {
         SCOPED_TRACE(model);
         walk(*main, [this, model] {
-            if (main->MSComm1.PortOpen()) main->MSComm1.setPortOpen(false);
-            useModel(QLatin1String(model));
+            readerOf(model);
             main->ButtonOpenFun();
-            card().serialStatus = 'Y';
             RFSectorNo = 1;  // a sector and block chosen on the MIFARE page
             RFBlockNo = 2;
         });
     }
     // Each dispenser page with its port set, as its own port dialog sets it.
     walk(*dispensers, [this] {
-        const std::pair<QPushButton*, const char*> pages[] = {{dispensers->huvPage->ComSetHUV, "COM2"},
-                                                              {dispensers->gwoPage->ComSetGWO, "COM3"}};
-        for (const auto& [button, port] : pages) {
-            ui.dialogSteps.push_back([port = port](QDialog& d) {
-                auto& dialog = static_cast<DispenserPortDialog&>(d);
-                dialog.PortCombo->setCurrentText(QLatin1String(port));
-                dialog.Command1->click();
-                return d.result();
-            });
-            button->click();
-        }
-        ui.dialogSteps.clear();
+        dispenserPortSet(dispensers->huvPage->ComSetHUV, QStringLiteral("COM2"));
+        dispenserPortSet(dispensers->gwoPage->ComSetGWO, QStringLiteral("COM3"));
     });
 
     EXPECT_TRUE(faults.isEmpty()) << QStringList(faults.begin(), faults.end()).join(QLatin1Char('\n')).toStdString();

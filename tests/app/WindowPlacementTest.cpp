@@ -1,18 +1,13 @@
-#include "reader/console/StatusSimFixture.h"
+#include "BothConsolesFixture.h"
 
 #include "app/AboutDialog.h"
-#include "dispenser/console/DispenserPortDialog.h"
-#include "dispenser/console/Fakamain.h"
 #include "dispenser/console/GwoPage.h"
 #include "dispenser/console/HuvPage.h"
 #include "reader/commands/ExtraFunctionsPage.h"
 #include "reader/console/MonitorPage.h"
 #include "reader/contactless/MifarePage.h"
 #include "reader/contactless/RFVELUEOP.h"
-#include "sim/dispenser/GwoSim.h"
-#include "sim/dispenser/HuvSim.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
@@ -25,23 +20,12 @@ QString at(QPoint p) { return QStringLiteral("%1,%2").arg(p.x()).arg(p.y()); }
 // Within a few pixels: the port dialog centres its inner size, by its own formula.
 bool nearly(QPoint a, QPoint b) { return std::abs(a.x() - b.x()) <= 3 && std::abs(a.y() - b.y()) <= 3; }
 
-// Both consoles, each on its simulated devices: the reader on COM1, the ZAN-HUV/JEX dispenser
-// on COM2 and the ZAN-GWO/LYF one on COM3.
-class WindowPlacement : public CommonCommandsFixture {
+class WindowPlacement : public BothConsolesFixture {
 protected:
     void SetUp() override
     {
-        CommonCommandsFixture::SetUp();
-        ports->attach(2, huv);
-        ports->attach(3, gwo);
-        dispensers = std::make_unique<Fakamain>(ui, clock, ports->factory());
-        dispensers->endProgram = [] {};
+        BothConsolesFixture::SetUp();
         area = QGuiApplication::primaryScreen()->availableGeometry();
-    }
-    void TearDown() override
-    {
-        dispensers.reset();
-        CommonCommandsFixture::TearDown();
     }
 
     // Shows a console and puts it at the top left of the screen, away from the middle.
@@ -51,27 +35,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&console));
         console.move(area.topLeft());
         ASSERT_GT((console.frameGeometry().center() - area.center()).manhattanLength(), 100);
-    }
-
-    // The reader console with a connected reader of this model.
-    void readerOf(const char* model)
-    {
-        if (main->MSComm1.PortOpen()) main->MSComm1.setPortOpen(false);
-        useModel(QLatin1String(model));
-        card().serialStatus = 'Y';
-    }
-
-    // "串口设置" of the ZAN-HUV/JEX page, with its port on COM2 and OK.
-    void huvPortSet()
-    {
-        ui.dialogSteps.push_back([](QDialog& d) {
-            auto& dialog = static_cast<DispenserPortDialog&>(d);
-            dialog.PortCombo->setCurrentText(QStringLiteral("COM2"));
-            dialog.Command1->click();
-            return d.result();
-        });
-        dispensers->huvPage->ComSetHUV->click();
-        ASSERT_EQ(PortReady, kTrue);
     }
 
     // Opens one modal window by its route and returns where its middle stood when it opened.
@@ -94,9 +57,6 @@ protected:
 
     QPushButton* button(QWidget& window, const char* name) { return window.findChild<QPushButton*>(QLatin1String(name)); }
 
-    HuvSim huv;
-    GwoSim gwo;
-    std::unique_ptr<Fakamain> dispensers;
     QRect area;
 };
 
@@ -164,7 +124,8 @@ TEST_F(WindowPlacement, CentredWindowsOpenInTheMiddleOfTheScreen)
         dispenser("ComPortSetGWO", [this] { dispensers->gwoPage->ComSetGWO->click(); }),
         {"ZANHUVDoorSiForm",
          [this] {
-             huvPortSet();
+             dispenserPortSet(dispensers->huvPage->ComSetHUV, QStringLiteral("COM2"));
+             EXPECT_EQ(PortReady, kTrue);
              return middleOfModal(QStringLiteral("ZANHUVDoorSiForm"), [this] { dispensers->huvPage->SIHUV->click(); });
          }},
         dispenser("ZANHUVDoorSetForm", [this] { dispensers->huvPage->INHUV->click(); }),

@@ -1,0 +1,54 @@
+#pragma once
+#include "reader/console/StatusSimFixture.h"
+
+#include "dispenser/console/DispenserPortDialog.h"
+#include "dispenser/console/Fakamain.h"
+#include "sim/dispenser/GwoSim.h"
+#include "sim/dispenser/HuvSim.h"
+
+#include <QComboBox>
+#include <memory>
+
+// Both consoles, each on its simulated devices: the reader on COM1, the ZAN-HUV/JEX dispenser
+// on COM2 and the ZAN-GWO/LYF one on COM3.
+class BothConsolesFixture : public CommonCommandsFixture {
+protected:
+    void SetUp() override
+    {
+        CommonCommandsFixture::SetUp();
+        ports->attach(2, huv);
+        ports->attach(3, gwo);
+        dispensers = std::make_unique<Fakamain>(ui, clock, ports->factory());
+        dispensers->endProgram = [] {};
+    }
+    void TearDown() override
+    {
+        dispensers.reset();
+        CommonCommandsFixture::TearDown();
+    }
+
+    // The reader console with a connected reader of this model.
+    void readerOf(const char* model)
+    {
+        if (main->MSComm1.PortOpen()) main->MSComm1.setPortOpen(false);
+        useModel(QLatin1String(model));
+        card().serialStatus = 'Y';
+    }
+
+    // A dispenser page's "串口设置" with its port box at port and OK.
+    void dispenserPortSet(QPushButton* button, const QString& port)
+    {
+        ui.dialogSteps.push_back([port](QDialog& d) {
+            auto& dialog = static_cast<DispenserPortDialog&>(d);
+            dialog.PortCombo->setCurrentText(port);
+            dialog.Command1->click();
+            return d.result();
+        });
+        button->click();
+        ui.dialogSteps.clear();
+    }
+
+    HuvSim huv;
+    GwoSim gwo;
+    std::unique_ptr<Fakamain> dispensers;
+};
