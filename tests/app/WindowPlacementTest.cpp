@@ -55,8 +55,6 @@ protected:
         return middle;
     }
 
-    QPushButton* button(QWidget& window, const char* name) { return window.findChild<QPushButton*>(QLatin1String(name)); }
-
     QRect area;
 };
 
@@ -75,7 +73,7 @@ TEST_F(WindowPlacement, CentredWindowsOpenInTheMiddleOfTheScreen)
                     }};
     };
     const auto readerButton = [this, reader](const char* model, const char* window, const char* name) {
-        return reader(model, window, [this, name] { button(*main, name)->click(); });
+        return reader(model, window, [this, name] { find<QPushButton>(QLatin1String(name))->click(); });
     };
     const auto dispenser = [this](const char* window, std::function<void()> route) {
         return Case{window, [=] { return middleOfModal(QLatin1String(window), route); }};
@@ -161,9 +159,9 @@ TEST_F(WindowPlacement, OnlyTheOpeningPlacesAWindow)
         restoredAt = d.frameGeometry().topLeft();
         return int(QDialog::Rejected);
     });
-    button(*main, "CPURUN")->click();
+    find<QPushButton>(QStringLiteral("CPURUN"))->click();
     EXPECT_EQ(restoredAt, aside) << at(restoredAt).toStdString();
-    const QPoint reopened = middleOfModal(QStringLiteral("CPUCARD"), [this] { button(*main, "CPURUN")->click(); });
+    const QPoint reopened = middleOfModal(QStringLiteral("CPUCARD"), [this] { find<QPushButton>(QStringLiteral("CPURUN"))->click(); });
     EXPECT_TRUE(nearly(reopened, area.center())) << at(reopened).toStdString();
 
     ui.dialogSteps.push_back([&](QDialog& d) {
