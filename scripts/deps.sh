@@ -4,6 +4,8 @@ set -euo pipefail
 need=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev fonts-wqy-microhei xauth xvfb
       qt6-translations-l10n  # Qt's own Chinese: standard buttons and file dialogs
       xdg-utils              # xdg-open: opens a record file in the desktop's text viewer
+      libxcb1-dev            # the X11 protocol: a window's frame as the window manager reports it
+      icewm x11-utils        # a window manager with title bars and a taskbar for the placement tests
       clang libclang-rt-dev)  # clang and its libFuzzer runtime: the fuzz targets
 missing=()
 for p in "${need[@]}"; do

@@ -1,13 +1,21 @@
 #pragma once
+#include <functional>
 
 class QWidget;
 
-// Moves a window so that it stands in the middle of its screen's working area.
+// Moves a window so that its whole frame stands in the middle of its screen's working area.
 void centreOnScreen(QWidget& window);
-// Centres a window on its screen when it opens, in place of over the window that opened it.
-// Only the opening places it: a restore after minimising, or showing a hidden window again,
-// leaves it where the operator put it.
+
+// Places a window when it opens, in place of over the window that opened it. A window manager
+// that draws title bars frames a window only after it first shows: when that frame arrives, the
+// window is placed once more, by its whole frame. Only the opening places it: a restore after
+// minimising, or showing a hidden window again, leaves it where the operator put it.
+void placeWhenOpened(QWidget& window, std::function<void(QWidget&)> place);
+
+// Centres a window on its screen's working area when it opens.
 void centreOnScreenWhenShown(QWidget& window);
+
+enum class OpenAt { WindowSystemsChoice, ScreenCentre };
 // Opens a console at its present (usual) size, or at its screen's working area where that is
-// smaller, but never below the 1024x560 that a scaled laptop screen offers; centred when asked.
-void fitToScreenWhenShown(QWidget& window, bool centred = false);
+// smaller, whole frame included, but never below the 1024x560 that a scaled laptop screen offers.
+void fitToScreenWhenShown(QWidget& window, OpenAt where = OpenAt::WindowSystemsChoice);

@@ -3,10 +3,12 @@
 #include "app/AboutDialog.h"
 #include "dispenser/console/GwoPage.h"
 #include "dispenser/console/HuvPage.h"
+#include "platform/ScrollingPage.h"
 #include "reader/commands/ExtraFunctionsPage.h"
 #include "reader/console/MonitorPage.h"
 #include "reader/contactless/MifarePage.h"
 #include "reader/contactless/RFVELUEOP.h"
+#include "support/WindowFrame.h"
 
 #include <QLabel>
 #include <QScreen>
@@ -17,7 +19,7 @@ namespace {
 
 QString at(QPoint p) { return QStringLiteral("%1,%2").arg(p.x()).arg(p.y()); }
 
-// Within a few pixels: the port dialog centres its inner size, by its own formula.
+// Within a few pixels: a whole frame's middle falls on half pixels.
 bool nearly(QPoint a, QPoint b) { return std::abs(a.x() - b.x()) <= 3 && std::abs(a.y() - b.y()) <= 3; }
 
 class WindowPlacement : public BothConsolesFixture {
@@ -25,7 +27,8 @@ protected:
     void SetUp() override
     {
         BothConsolesFixture::SetUp();
-        area = QGuiApplication::primaryScreen()->availableGeometry();
+        area = workingArea(*QGuiApplication::primaryScreen());
+        screen = QGuiApplication::primaryScreen()->geometry();
     }
 
     // Shows a console and puts it at the top left of the screen, away from the middle.
@@ -33,8 +36,10 @@ protected:
     {
         console.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&console));
+        ASSERT_TRUE(settled(console));
         console.move(area.topLeft());
-        ASSERT_GT((console.frameGeometry().center() - area.center()).manhattanLength(), 100);
+        ASSERT_TRUE(settled(console));
+        ASSERT_GT((wholeFrame(console).center() - area.center()).manhattanLength(), 100);
     }
 
     // Opens one modal window by its route and returns where its middle stood when it opened.
@@ -44,7 +49,8 @@ protected:
         QPoint middle;
         const size_t scripted = ui.dialogSteps.size();
         ui.dialogSteps.push_back([&](QDialog& d) {
-            middle = d.frameGeometry().center();
+            EXPECT_TRUE(settled(d));
+            middle = wholeFrame(d).center();
             return int(QDialog::Rejected);
         });
         open();
@@ -55,7 +61,7 @@ protected:
         return middle;
     }
 
-    QRect area;
+    QRect area, screen;
 };
 
 // Every window that opens centred on the screen does so in the middle of the working area, with
@@ -83,10 +89,17 @@ TEST_F(WindowPlacement, CentredWindowsOpenInTheMiddleOfTheScreen)
          [] {
              AboutDialog about;
              about.show();
-             return about.frameGeometry().center();
+             EXPECT_TRUE(settled(about));
+             return wholeFrame(about).center();
          }},
         readerButton("TOQ", "Comportset", "IROpencom"),
-        reader("TOQ", "ShuoMingForm", [this] { QTest::mouseClick(main->monitorPage->OpenshuomingFormLabel1, Qt::LeftButton); }),
+        reader("TOQ", "ShuoMingForm",
+               [this] {
+                   QLabel* hint = main->monitorPage->OpenshuomingFormLabel1;
+                   bringForward(hint);
+                   ASSERT_TRUE(hint->isVisible()) << "the monitor page is not in front";
+                   QTest::mouseClick(hint, Qt::LeftButton);
+               }),
         readerButton("RIJ", "ResetOptionFormRIJ", "IRRESET"),
         readerButton("TOQ", "ResetOptionFormTOQ", "IRRESET"),
         readerButton("TOQ", "Combot", "IRcomb"),
@@ -116,7 +129,8 @@ TEST_F(WindowPlacement, CentredWindowsOpenInTheMiddleOfTheScreen)
              Fakamain fresh(ui, clock, ports->factory());
              fresh.move(area.topLeft());
              fresh.show();
-             return fresh.frameGeometry().center();
+             EXPECT_TRUE(settled(fresh));
+             return wholeFrame(fresh).center();
          }},
         dispenser("ComPortSetHUV", [this] { dispensers->huvPage->ComSetHUV->click(); }),
         dispenser("ComPortSetGWO", [this] { dispensers->gwoPage->ComSetGWO->click(); }),
@@ -133,12 +147,14 @@ TEST_F(WindowPlacement, CentredWindowsOpenInTheMiddleOfTheScreen)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
         const QPoint middle = c.open();
-        EXPECT_TRUE(nearly(middle, area.center()))
-            << "middle at " << at(middle).toStdString() << ", the screen's at " << at(area.center()).toStdString();
+        // The port dialog's own formula centres it on the whole screen, taskbar included.
+        const QPoint expected = QLatin1String(c.window) == QLatin1String("Comportset") ? screen.center() : area.center();
+        EXPECT_TRUE(nearly(middle, expected))
+            << "middle at " << at(middle).toStdString() << ", the screen's at " << at(expected).toStdString();
     }
     // The consoles stayed aside all along: what was centred was not centred over them.
-    EXPECT_EQ(main->frameGeometry().topLeft(), area.topLeft());
-    EXPECT_EQ(dispensers->frameGeometry().topLeft(), area.topLeft());
+    EXPECT_EQ(wholeFrame(*main).topLeft(), area.topLeft());
+    EXPECT_EQ(wholeFrame(*dispensers).topLeft(), area.topLeft());
 }
 
 // Only the opening places a window: restored after minimising, or shown again after its
@@ -153,10 +169,14 @@ TEST_F(WindowPlacement, OnlyTheOpeningPlacesAWindow)
 
     readerOf("TOQ");
     ui.dialogSteps.push_back([&](QDialog& d) {
+        EXPECT_TRUE(settled(d));
         d.move(aside);
+        EXPECT_TRUE(settled(d));
         d.setWindowState(Qt::WindowMinimized);
+        QCoreApplication::processEvents();
         d.setWindowState(Qt::WindowNoState);
-        restoredAt = d.frameGeometry().topLeft();
+        EXPECT_TRUE(settled(d));
+        restoredAt = wholeFrame(d).topLeft();
         return int(QDialog::Rejected);
     });
     find<QPushButton>(QStringLiteral("CPURUN"))->click();
@@ -165,12 +185,15 @@ TEST_F(WindowPlacement, OnlyTheOpeningPlacesAWindow)
     EXPECT_TRUE(nearly(reopened, area.center())) << at(reopened).toStdString();
 
     ui.dialogSteps.push_back([&](QDialog& d) {
+        EXPECT_TRUE(settled(d));
         d.move(aside);
+        EXPECT_TRUE(settled(d));
         static_cast<DispenserPortDialog&>(d).Command2->click();
         return d.result();
     });
     ui.dialogSteps.push_back([&](QDialog& d) {
-        shownAgainAt = d.frameGeometry().topLeft();
+        EXPECT_TRUE(settled(d));
+        shownAgainAt = wholeFrame(d).topLeft();
         return int(QDialog::Rejected);
     });
     dispensers->huvPage->ComSetHUV->click();

@@ -4,10 +4,11 @@
 #include <QScreen>
 #include <QString>
 
-// The screens of the test platform: a desktop as the primary screen and, to its right, the
-// smallest working area the consoles are made for, a 1366x768 laptop at 125% less its taskbar.
+// The screens of the test platform: a desktop as the primary screen and, to its right, a screen
+// as small as the smallest working area the consoles are made for (a 1366x768 laptop at 125%
+// less its taskbar).
 inline const QRect kDeskScreen(0, 0, 1280, 800);
-inline const QRect kLaptopScreen(1280, 0, 1024, 560);
+inline const QRect kSmallestWorkingArea(1280, 0, 1024, 560);
 
 // The offscreen platform's description of those screens.
 inline QByteArray offscreenScreens()
@@ -21,13 +22,17 @@ inline QByteArray offscreenScreens()
             .arg(r.height());
     };
     return QStringLiteral(R"({"windowFrameMargins": true, "screens": [%1, %2]})")
-        .arg(screen("desk", kDeskScreen), screen("laptop", kLaptopScreen))
+        .arg(screen("desk", kDeskScreen), screen("smallest", kSmallestWorkingArea))
         .toUtf8();
 }
 
-inline QScreen* laptopScreen()
+// The screen with the smallest working area: that one above on the test platform, the only one
+// on the X server of the window-manager tests.
+inline QScreen* smallestScreen()
 {
+    QScreen* smallest = nullptr;
+    const auto room = [](const QScreen* s) { return qint64(s->availableGeometry().width()) * s->availableGeometry().height(); };
     for (QScreen* s : QGuiApplication::screens())
-        if (s->name() == QLatin1String("laptop")) return s;
-    return nullptr;
+        if (!smallest || room(s) < room(smallest)) smallest = s;
+    return smallest;
 }

@@ -46,7 +46,7 @@ Fakamain::Fakamain(Ui& ui, Clock& clock, CommPort::DeviceFactory devices, QWidge
     connect(Endprg, &QPushButton::clicked, this, [this] { onEndprgClicked(); });
 
     resize(900, 640);
-    fitToScreenWhenShown(*this, true);
+    fitToScreenWhenShown(*this, OpenAt::ScreenCentre);
     load();
 }
 

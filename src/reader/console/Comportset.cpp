@@ -2,6 +2,7 @@
 
 #include "platform/CommPort.h"
 #include "platform/ModuleState.h"
+#include "platform/ScreenCentre.h"
 #include "platform/Text.h"
 #include "platform/TypedList.h"
 #include "platform/Ui.h"
@@ -151,7 +152,7 @@ Comportset::Comportset(ReaderContext& ctx, QWidget* parent) : QDialog(parent), c
     AutoPanelExpanded = kFalse;
     ReaderErrorShown = kFalse;
     setFolded(true);
-    centreOnScreen();
+    placeWhenOpened(*this, [this](QWidget&) { centreOnFullScreen(); });
 }
 
 bool Comportset::eventFilter(QObject* watched, QEvent* event)
@@ -169,12 +170,14 @@ void Comportset::setFolded(bool folded)
     setFixedSize(kWidthPx, (folded ? kFoldedTwips : kUnfoldedTwips) / kTwipsPerPixel);
 }
 
-void Comportset::centreOnScreen()
+void Comportset::centreOnFullScreen()
 {
     const QScreen* s = screen();
     if (!s) return;
+    // The window's size here is its whole frame, as the formula has always meant it.
     const QRect r = s->geometry();
-    move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
+    const QSize size = frameGeometry().size();
+    move(r.x() + (r.width() - size.width()) / 2, r.y() + (r.height() - size.height()) / 2);
 }
 
 void Comportset::onAutoLabelClicked()
@@ -188,7 +191,7 @@ void Comportset::onAutoLabelClicked()
         AutoLabel->setText(QStringLiteral("'自动扫描'展开-->>"));
         AutoPanelExpanded = kFalse;
     }
-    centreOnScreen();
+    centreOnFullScreen();
 }
 
 void Comportset::onCommand2Clicked() { reject(); }

@@ -54,7 +54,8 @@ protected:
 
 private:
     void setFolded(bool folded);
-    void centreOnScreen();
+    // Its own centring: the whole frame in the middle of the full screen, taskbar included.
+    void centreOnFullScreen();
 
     ReaderContext& ctx_;
 };

@@ -39,7 +39,7 @@ ReaderMain::ReaderMain(Ui& ui, Clock& clock, CommPort::DeviceFactory devices, QW
     setObjectName(QStringLiteral("ReaderMain"));
     setWindowTitle(QStringLiteral("ZAN 读卡器演示程序 (") + QStringLiteral(__DATE__) + QLatin1Char(')'));
     buildWindow();
-    resize(1024, 720);  // a laptop's screen less its taskbar
+    resize(1024, 720);  // its usual opening size, cut to a smaller working area when it opens
     fitToScreenWhenShown(*this);
     load();
 }

@@ -10,6 +10,7 @@
 #include "support/FitCheck.h"
 #include "support/ReaderFixture.h"
 #include "support/Screens.h"
+#include "support/WindowFrame.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -20,8 +21,8 @@
 #include <QTest>
 #include <functional>
 
-// The room a 1366x768 laptop screen leaves a window beside its taskbar.
-const QSize kLaptop(1024, 720);
+// The reader console's usual opening size: the room a 1366x768 screen leaves beside its taskbar.
+const QSize kUsualOpeningSize(1024, 720);
 
 class FitScreenTest : public ReaderFixture {
 protected:
@@ -29,24 +30,24 @@ protected:
     {
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        return unusableOnEveryPage(window, kLaptop);
+        return unusableOnEveryPage(window, kUsualOpeningSize);
     }
     static std::string lines(const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); }
 };
 
 TEST_F(FitScreenTest, ConsoleOpensWithinTheScreenAndEveryPageWorksThere)
 {
-    EXPECT_LE(main->width(), kLaptop.width());
-    EXPECT_LE(main->height(), kLaptop.height());
-    main->resize(kLaptop);
+    EXPECT_LE(main->width(), kUsualOpeningSize.width());
+    EXPECT_LE(main->height(), kUsualOpeningSize.height());
+    main->resize(kUsualOpeningSize);
     const QStringList p = problems(main.get());
     EXPECT_TRUE(p.isEmpty()) << lines(p);
-    EXPECT_EQ(main->size(), kLaptop);
+    EXPECT_EQ(main->size(), kUsualOpeningSize);
 }
 
 TEST_F(FitScreenTest, PagesScrollOnlyUpAndDownThere)
 {
-    main->resize(kLaptop);
+    main->resize(kUsualOpeningSize);
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
     TwoRowTabs* contactTabs = main->contactPage->SSTab2;
@@ -64,14 +65,16 @@ TEST_F(FitScreenTest, PagesScrollOnlyUpAndDownThere)
     }
 }
 
-// Both consoles opened where the window system puts a new window on a scaled laptop's screen
-// (1024x560 of working area): each lies inside it, and every control can be reached there.
+// Both consoles opened where the window system puts a new window on the smallest screen (on
+// the test platform 1024x560 of working area; under a window manager a 1024x600 screen less its
+// taskbar): each lies inside the working area by its whole frame, title bar included, and every
+// control can be reached there.
 TEST_F(FitScreenTest, ConsolesOpenWithinTheSmallestWorkingArea)
 {
-    const QScreen* laptop = laptopScreen();
-    ASSERT_NE(laptop, nullptr);
-    const QRect area = laptop->availableGeometry();
-    ASSERT_EQ(area.size(), QSize(1024, 560));
+    const QScreen* smallest = smallestScreen();
+    ASSERT_NE(smallest, nullptr);
+    const QRect area = workingArea(*smallest);
+    ASSERT_TRUE(area.width() <= 1024 && area.height() <= 600) << area.width() << 'x' << area.height();
     Fakamain dispensers(ui, clock, ports->factory());
     const std::pair<const char*, QWidget*> consoles[] = {{"reader", main.get()}, {"dispensers", &dispensers}};
     for (const auto& [name, console] : consoles) {
@@ -79,16 +82,22 @@ TEST_F(FitScreenTest, ConsolesOpenWithinTheSmallestWorkingArea)
         console->move(area.topLeft());
         console->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(console));
-        EXPECT_EQ(console->screen(), laptop);
-        const QRect frame = console->frameGeometry();
+        ASSERT_TRUE(settled(*console));
+        EXPECT_EQ(console->screen(), smallest);
+        const QRect frame = wholeFrame(*console);
         EXPECT_TRUE(area.contains(frame)) << frame.x() << ',' << frame.y() << ' ' << frame.width() << 'x' << frame.height();
         const QStringList p = unusableOnEveryPage(console, area.size());
         EXPECT_TRUE(p.isEmpty()) << lines(p);
     }
-    // On the desktop screen each opens at its usual size.
+}
+
+TEST_F(FitScreenTest, ConsolesOpenAtTheirUsualSizeOnTheDesktopScreen)
+{
     Fakamain onDesk(ui, clock, ports->factory());
     onDesk.show();
     EXPECT_EQ(onDesk.size(), QSize(900, 640));
+    main->show();
+    EXPECT_EQ(main->size(), kUsualOpeningSize);
 }
 
 TEST_F(FitScreenTest, DispenserConsoleWorksOnTheSameScreen)

@@ -1,0 +1,139 @@
+#include "support/WindowFrame.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace {
+
+bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// A connection of the test's own to the X server the application shows its windows on.
+class X {
+public:
+    static X& server()
+    {
+        static X x;
+        return x;
+    }
+    xcb_connection_t* c = nullptr;
+    xcb_window_t root = 0;
+
+    xcb_atom_t atom(const char* name)
+    {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr), &std::free);
+        return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+    // The 32-bit values of a property, or nothing when the window lacks it.
+    std::optional<std::vector<uint32_t>> cardinals(xcb_window_t w, const char* name, xcb_atom_t type)
+    {
+        const xcb_atom_t a = atom(name);
+        if (a == XCB_ATOM_NONE) return std::nullopt;
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, w, a, type, 0, 64), nullptr), &std::free);
+        if (!r || r->format != 32 || r->type != type) return std::nullopt;
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
+        return std::vector<uint32_t>(v, v + xcb_get_property_value_length(r.get()) / 4);
+    }
+
+private:
+    X()
+    {
+        c = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c)) return;
+        root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    }
+    ~X() { xcb_disconnect(c); }
+};
+
+// The window's own area on the root window and the frame extents its window manager gave it.
+struct ClientPlace {
+    QRect inside;
+    std::optional<std::vector<uint32_t>> extents;  // left, right, top, bottom
+};
+
+ClientPlace clientPlace(QWidget& window)
+{
+    QCoreApplication::processEvents();  // what Qt asked of the server has been sent
+    X& x = X::server();
+    const auto id = xcb_window_t(window.winId());
+    ClientPlace p;
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(
+        xcb_get_geometry_reply(x.c, xcb_get_geometry(x.c, id), nullptr), &std::free);
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> t(
+        xcb_translate_coordinates_reply(x.c, xcb_translate_coordinates(x.c, id, x.root, 0, 0), nullptr), &std::free);
+    if (g && t) p.inside = QRect(t->dst_x, t->dst_y, g->width, g->height);
+    p.extents = x.cardinals(id, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+    if (p.extents && p.extents->size() != 4) p.extents.reset();
+    return p;
+}
+
+QRect frameOf(const ClientPlace& p)
+{
+    if (!p.extents) return p.inside;
+    const std::vector<uint32_t>& e = *p.extents;
+    return p.inside.adjusted(-int(e[0]), -int(e[2]), int(e[1]), int(e[3]));
+}
+
+}  // namespace
+
+bool underWindowManager()
+{
+    if (!onX11()) return false;
+    X& x = X::server();
+    if (xcb_connection_has_error(x.c)) return false;
+    const auto check = x.cardinals(x.root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
+    return check && !check->empty();
+}
+
+QRect wholeFrame(QWidget& window)
+{
+    return onX11() ? frameOf(clientPlace(window)) : window.frameGeometry();
+}
+
+QRect workingArea(const QScreen& screen)
+{
+    if (onX11()) {
+        X& x = X::server();
+        const auto area = x.cardinals(x.root, "_NET_WORKAREA", XCB_ATOM_CARDINAL);
+        if (area && area->size() >= 4) return QRect(int((*area)[0]), int((*area)[1]), int((*area)[2]), int((*area)[3]));
+    }
+    return screen.availableGeometry();
+}
+
+testing::AssertionResult settled(QWidget& window)
+{
+    QCoreApplication::processEvents();
+    if (!underWindowManager()) return testing::AssertionSuccess();
+    // The frame has to stay put this long: the window manager's answers to a placement come
+    // within a few tens of milliseconds.
+    constexpr int kStill = 300, kAtMost = 5000;
+    QElapsedTimer since, all;
+    all.start();
+    QRect last;
+    bool framed = false;
+    while (all.elapsed() < kAtMost) {
+        const ClientPlace p = clientPlace(window);
+        const QRect frame = frameOf(p);
+        if (!p.extents || frame != last) {
+            last = frame;
+            since.start();
+        } else if (since.elapsed() >= kStill) {
+            return testing::AssertionSuccess();
+        }
+        framed = framed || p.extents.has_value();
+        QTest::qWait(20);
+    }
+    return testing::AssertionFailure() << window.objectName().toStdString()
+                                       << (framed ? ": its frame never stood still" : ": the window manager never framed it");
+}
