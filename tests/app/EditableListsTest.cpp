@@ -2,13 +2,13 @@
 
 #include "dispenser/console/GwoPage.h"
 #include "dispenser/console/HuvPage.h"
+#include "platform/ScrollingPage.h"
 #include "reader/contactless/MifarePage.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
 #include <QSet>
-#include <QStackedWidget>
 #include <QTest>
 #include <functional>
 
@@ -53,8 +53,7 @@ protected:
     }
     static void press(QWidget& window, QWidget* w)
     {
-        for (QWidget* child = w; child->parentWidget() && child != &window; child = child->parentWidget())
-            if (auto* stack = qobject_cast<QStackedWidget*>(child->parentWidget())) stack->setCurrentWidget(child);
+        bringForward(w);
         if (!w->isVisibleTo(&window) || !w->isEnabled()) return;
         if (auto* b = qobject_cast<QPushButton*>(w)) b->click();
         else QTest::mouseClick(w, Qt::LeftButton);

@@ -1,8 +1,9 @@
 #pragma once
+#include "platform/ScrollingPage.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QStackedWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -13,8 +14,7 @@
 // keyboard.
 inline bool showForTyping(QWidget* w)
 {
-    for (QWidget* child = w; child->parentWidget(); child = child->parentWidget())
-        if (auto* stack = qobject_cast<QStackedWidget*>(child->parentWidget())) stack->setCurrentWidget(child);
+    bringForward(w);
     QWidget* window = w->window();
     const auto activated = [](QWidget* win) {
         win->show();

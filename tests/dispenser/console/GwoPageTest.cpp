@@ -2,6 +2,8 @@
 // manual clock.
 #include "dispenser/console/GwoFixture.h"
 
+#include "platform/ScrollingPage.h"
+
 #include <QTabWidget>
 #include <QTest>
 
@@ -347,11 +349,12 @@ TEST_F(GwoPageTest, ListDoubleClickEmptiesIt)
 
 TEST_F(GwoPageTest, DoubleClickAnywhereOnTheListEmptiesIt)
 {
-    main->SSTab1->setCurrentWidget(page);
+    bringForward(page);
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
     openPort();
     QWidget* area = page->ListGWO1->viewport();
+    ASSERT_TRUE(area->isVisible()) << "the ZAN-GWO/LYF page is not in front";
     for (bool onItem : {true, false}) {
         run(100);
         ASSERT_GT(page->ListGWO1->count(), 0);

@@ -1,5 +1,6 @@
 #include "StatusSimFixture.h"
 
+#include "platform/ScrollingPage.h"
 #include "platform/TwoRowTabs.h"
 #include "reader/console/MonitorPage.h"
 #include "reader/contact/ContactCardPage.h"
@@ -33,7 +34,7 @@ TEST_P(CardTypePairs, SelectPagesAndOptions)
     const PairCase c = GetParam();
     useModel(QStringLiteral("RIJ"));
     card().cardType = c.pair;
-    main->SSTab1->setCurrentIndex(5);
+    bringForward(main->monitorPage);
     main->contactPage->SSTab2->setCurrentIndex(9);
     main->IRCARDTYPE->click();
 

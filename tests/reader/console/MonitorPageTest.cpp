@@ -1,4 +1,6 @@
 #include "reader/console/CommandLine.h"
+
+#include "platform/ScrollingPage.h"
 #include "reader/console/MonitorPage.h"
 #include "reader/console/ShuoMingForm.h"
 #include "support/ReaderFixture.h"
@@ -153,6 +155,10 @@ void moveOver(QWidget* w, QPoint at)
 TEST_F(MonitorPageTest, HintLabelHoverColoursAndPointer)
 {
     QLabel* hint = page().OpenshuomingFormLabel1;
+    bringForward(hint);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    ASSERT_TRUE(hint->isVisible()) << "the monitor page is not in front";
     const QColor buttonText = page().palette().color(QPalette::ButtonText);
     EXPECT_EQ(hint->palette().color(QPalette::WindowText), buttonText);
     EXPECT_EQ(hint->cursor().shape(), Qt::BitmapCursor);

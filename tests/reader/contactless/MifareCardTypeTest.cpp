@@ -1,4 +1,6 @@
 #include "reader/contactless/MifarePage.h"
+
+#include "platform/ScrollingPage.h"
 #include "support/ReaderFixture.h"
 
 #include <QApplication>
@@ -82,7 +84,7 @@ TEST_F(MifareCardTypeTest, EachColumnHeaderStandsOverItsOwnCell)
     main->resize(1024, 720);
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-    main->SSTab1->setCurrentIndex(1);
+    bringForward(main->mifarePage);
     std::array<int, 16> sixteenCells{};  // where the S50 page puts each cell
     for (int type : {0, 1, 2}) {
         SCOPED_TRACE(type);

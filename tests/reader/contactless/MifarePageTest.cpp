@@ -1,5 +1,7 @@
 #include "MifareFixture.h"
 
+#include "platform/ScrollingPage.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QSettings>
@@ -17,7 +19,7 @@ protected:
     }
     void showPage()
     {
-        main->SSTab1->setCurrentIndex(1);
+        bringForward(main->mifarePage);
         main->show();
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
