@@ -1,5 +1,7 @@
 #include "ContactFixture.h"
 
+#include "platform/ScrollingPage.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QTabWidget>
@@ -13,7 +15,7 @@ protected:
     void SetUp() override
     {
         ContactFixture::SetUp();
-        main->SSTab1->setCurrentIndex(3);
+        bringForward(main->contactPage);
         main->show();
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
@@ -23,10 +25,19 @@ protected:
         cell(i)->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), cell(i));
     }
-    void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
+    void key(Qt::Key k)
+    {
+        QWidget* f = focused();
+        ASSERT_NE(f, nullptr) << "nothing has the focus to take the key";
+        QTest::keyClick(f, k);
+    }
     void type(const QString& text)
     {
-        for (QChar c : text) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        for (QChar c : text) {
+            QWidget* f = focused();
+            ASSERT_NE(f, nullptr) << "nothing has the focus to take '" << QString(c).toStdString() << "'";
+            QTest::keyClicks(f, QString(c));
+        }
     }
     QWidget* focused() const { return QApplication::focusWidget(); }
 };

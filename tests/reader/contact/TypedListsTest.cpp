@@ -124,8 +124,10 @@ TEST_F(TypedLists, ChoosingARowStillShowsTheRowsText)
     openSam([&](QDialog& d) {
         auto* list = d.findChild<QComboBox*>(QStringLiteral("SimNo1"));
         typeInto(list, QStringLiteral("SAM"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);  // the rows after "SAM 1"
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "nothing has the focus after typing into SimNo1";
+        QTest::keyClick(focus, Qt::Key_Down);  // the rows after "SAM 1"
+        QTest::keyClick(focus, Qt::Key_Down);
         chosen = list->currentText();
         click(d, QStringLiteral("SimReset"));
     });
