@@ -7,6 +7,7 @@
 #include <QMargins>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <xcb/xcb.h>
 
@@ -20,11 +21,12 @@ const QScreen* screenOf(const QWidget& window)
     return window.screen() ? window.screen() : QGuiApplication::primaryScreen();
 }
 
+// The frame margins as the window system last reported them. QWidget keeps a copy of its own,
+// taken at the last move or resize, which misses a frame that arrives without either.
 QMargins frameMargins(const QWidget& window)
 {
-    const QRect frame = window.frameGeometry(), inside = window.geometry();
-    return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
-            frame.bottom() - inside.bottom()};
+    const QWindow* handle = window.windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
 }
 
 void fitToScreen(QWidget& window, QSize usual)
@@ -32,15 +34,15 @@ void fitToScreen(QWidget& window, QSize usual)
     const QScreen* s = screenOf(window);
     if (!s) return;
     const QRect area = s->availableGeometry();
-    const QSize frame = window.frameGeometry().size() - window.size();
+    const QSize frame = frameRect(window).size() - window.size();
     const QSize least = (kSmallestArea - frame).boundedTo(usual);
     const QSize size = usual.boundedTo(area.size() - frame).expandedTo(least);
     if (size != window.size()) window.resize(size);
     // A window that fits the working area stands inside it, its title bar on the screen.
-    const QRect r = window.frameGeometry();
+    const QRect r = frameRect(window);
     const QPoint inside(std::clamp(r.x(), area.left(), std::max(area.left(), area.right() + 1 - r.width())),
                         std::clamp(r.y(), area.top(), std::max(area.top(), area.bottom() + 1 - r.height())));
-    if (inside != r.topLeft()) window.move(inside);
+    if (inside != r.topLeft()) moveFrameTo(window, inside);
 }
 
 // Sees the opening show before the window does: a window moved by then is not placed over its
@@ -124,9 +126,17 @@ void centreOnScreen(QWidget& window)
 {
     const QScreen* s = screenOf(window);
     if (!s) return;
-    QRect r = window.frameGeometry();
+    QRect r = frameRect(window);
     r.moveCenter(s->availableGeometry().center());
-    window.move(r.topLeft());
+    moveFrameTo(window, r.topLeft());
+}
+
+QRect frameRect(const QWidget& window) { return window.geometry().marginsAdded(frameMargins(window)); }
+
+void moveFrameTo(QWidget& window, QPoint topLeft)
+{
+    const QMargins m = frameMargins(window);
+    window.setGeometry(QRect(topLeft + QPoint(m.left(), m.top()), window.size()));
 }
 
 void placeWhenOpened(QWidget& window, std::function<void(QWidget&)> place)

@@ -1,7 +1,14 @@
 #pragma once
+#include <QPoint>
+#include <QRect>
 #include <functional>
 
 class QWidget;
+
+// A window's whole frame, title bar included, as the window system last reported it.
+QRect frameRect(const QWidget& window);
+// Moves a window so that its whole frame's top left stands at the point.
+void moveFrameTo(QWidget& window, QPoint topLeft);
 
 // Moves a window so that its whole frame stands in the middle of its screen's working area.
 void centreOnScreen(QWidget& window);
@@ -15,6 +22,8 @@ void placeWhenOpened(QWidget& window, std::function<void(QWidget&)> place);
 // Centres a window on its screen's working area when it opens.
 void centreOnScreenWhenShown(QWidget& window);
 
+// Where a console opens: where the window system puts a new window, or in the middle of the
+// working area. Either way a console that fits the working area stands inside it.
 enum class OpenAt { WindowSystemsChoice, ScreenCentre };
 // Opens a console at its present (usual) size, or at its screen's working area where that is
 // smaller, whole frame included, but never below the 1024x560 that a scaled laptop screen offers.

@@ -1,5 +1,7 @@
 #include "support/WindowFrame.h"
 
+#include "platform/ScreenCentre.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -125,7 +127,9 @@ testing::AssertionResult settled(QWidget& window)
     while (all.elapsed() < kAtMost) {
         const ClientPlace p = clientPlace(window);
         const QRect frame = frameOf(p);
-        if (!p.extents || frame != last) {
+        // Qt's own idea of the frame is where it last asked the window to go: until the server
+        // agrees, a request is still on its way.
+        if (!p.extents || frame != last || frame != frameRect(window)) {
             last = frame;
             since.start();
         } else if (since.elapsed() >= kStill) {
@@ -134,6 +138,8 @@ testing::AssertionResult settled(QWidget& window)
         framed = framed || p.extents.has_value();
         QTest::qWait(20);
     }
-    return testing::AssertionFailure() << window.objectName().toStdString()
-                                       << (framed ? ": its frame never stood still" : ": the window manager never framed it");
+    const auto text = [](const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString(); };
+    if (!framed) return testing::AssertionFailure() << window.objectName().toStdString() << ": the window manager never framed it";
+    return testing::AssertionFailure() << window.objectName().toStdString() << ": its frame never stood still where Qt put it (the server's "
+                                       << text(last) << ", Qt's " << text(frameRect(window)) << ")";
 }

@@ -43,6 +43,8 @@ done
 [ "$ready" = 1 ] || fail "icewm did not start with its taskbar on $DISPLAY: $(tail -n 5 "$home/icewm.log")"
 echo "under icewm on $DISPLAY ($size): $(xprop -root _NET_WORKAREA)"
 
+# Qt's desktop services on X11 keep a D-Bus buffer to the end, which LeakSanitizer would report.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 set +e
 QT_QPA_PLATFORM=xcb "$@" 2>&1 | tee "$home/out"
 status=${PIPESTATUS[0]}

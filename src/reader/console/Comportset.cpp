@@ -176,8 +176,8 @@ void Comportset::centreOnFullScreen()
     if (!s) return;
     // The window's size here is its whole frame, as the formula has always meant it.
     const QRect r = s->geometry();
-    const QSize size = frameGeometry().size();
-    move(r.x() + (r.width() - size.width()) / 2, r.y() + (r.height() - size.height()) / 2);
+    const QSize size = frameRect(*this).size();
+    moveFrameTo(*this, QPoint(r.x() + (r.width() - size.width()) / 2, r.y() + (r.height() - size.height()) / 2));
 }
 
 void Comportset::onAutoLabelClicked()
