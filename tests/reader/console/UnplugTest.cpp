@@ -67,6 +67,7 @@ TEST(UnplugOverPty, VanishedAdapterGivesTheLinkBoxAndReplugOpensAgain)
     QTemporaryDir dir;
     const QString com1 = dir.filePath(QStringLiteral("ttyUSB0"));
     auto sim = makeReaderSim(QStringLiteral("RIJ"));
+    std::unique_ptr<ReaderSim> back;  // the replugged reader: outlives the server, even past a failed check
     auto server = std::make_unique<PtyServer>(*sim);
     repoint(com1, server->path());
 
@@ -93,7 +94,7 @@ TEST(UnplugOverPty, VanishedAdapterGivesTheLinkBoxAndReplugOpensAgain)
     server.reset();
 
     // The adapter comes back on a new terminal; the port's path follows it.
-    auto back = makeReaderSim(QStringLiteral("RIJ"));
+    back = makeReaderSim(QStringLiteral("RIJ"));
     server = std::make_unique<PtyServer>(*back);
     repoint(com1, server->path());
     ui.clear();

@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,6 +113,7 @@ TEST(MagTestOverPty, UnplugWhileWaitingForAnUploadThenReplug)
     QTemporaryDir dir;
     const QString com1 = dir.filePath(QStringLiteral("ttyUSB0"));
     auto sim = makeReaderSim(QStringLiteral("MYZ"));
+    std::unique_ptr<ReaderSim> back;  // the replugged reader: outlives the server, even past a failed check
     auto server = std::make_unique<PtyServer>(*sim);
     repoint(com1, server->path());
     qputenv("COM1", com1.toLocal8Bit());
@@ -137,6 +140,9 @@ TEST(MagTestOverPty, UnplugWhileWaitingForAnUploadThenReplug)
 
     server.reset();
     ui.clear();
+    // A read within the same millisecond as the last empty one is skipped by design (the next
+    // tick asks); the first tick after that one finds the terminal hung up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
     test.TimerMYZaTimer();
     EXPECT_EQ(ui.onlyBoxText(), commErrorText());
     EXPECT_EQ(test.MagTestRunning, kFalse);
@@ -144,7 +150,7 @@ TEST(MagTestOverPty, UnplugWhileWaitingForAnUploadThenReplug)
     EXPECT_TRUE(page.RCommand->isEnabled());
     EXPECT_TRUE(page.MreadOption1->isEnabled());
 
-    auto back = makeReaderSim(QStringLiteral("MYZ"));
+    back = makeReaderSim(QStringLiteral("MYZ"));
     back->state<MagCardState>().swipe("12", "34", "5");
     std::atomic<bool> uploadWanted{false};
     server = std::make_unique<PtyServer>(*back, [&](SimLine& line) {
