@@ -1,5 +1,7 @@
 #include "platform/ScreenCentre.h"
 
+#include "platform/X11Frame.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QEvent>
@@ -9,7 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-#include <xcb/xcb.h>
+#include <optional>
 
 namespace {
 
@@ -21,12 +23,19 @@ const QScreen* screenOf(const QWidget& window)
     return window.screen() ? window.screen() : QGuiApplication::primaryScreen();
 }
 
-// The frame margins as the window system last reported them. QWidget keeps a copy of its own,
-// taken at the last move or resize, which misses a frame that arrives without either.
+// The frame margins: as the window manager reports them where it does (Qt's own figure can be
+// a guess from a frame still being built, or lag behind the report), otherwise as Qt has them.
 QMargins frameMargins(const QWidget& window)
 {
+    if (const std::optional<QMargins> reported = reportedFrame(window)) return *reported;
     const QWindow* handle = window.windowHandle();
     return handle ? handle->frameMargins() : QMargins();
+}
+
+// Maximised, full screen or minimised: the window manager's to size and place.
+bool sizedByWindowManager(const QWidget& window)
+{
+    return window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);
 }
 
 void fitToScreen(QWidget& window, QSize usual)
@@ -47,77 +56,86 @@ void fitToScreen(QWidget& window, QSize usual)
 
 // Sees the opening show before the window does: a window moved by then is not placed over its
 // parent. A spontaneous show (the window system restoring the window) is no opening.
-// Where the frame is not known yet at the opening (under X11 the window manager reparents the
-// window into its frame after it is mapped, and says so in the window's _NET_FRAME_EXTENTS),
-// the window is placed once more when the frame arrives. Nobody can have dragged a window by a
-// frame it did not have yet, so that placement is still the opening's; once the frame is known,
-// the window is the operator's. The frame can come with a geometry change or only as a property
-// of the window, so both are watched; the check waits for Qt to have taken in the news.
-class PlacedWhenOpened : public QObject, public QAbstractNativeEventFilter {
+// Under X11 a window manager frames a window only after it is mapped, so the opening lasts
+// until the frame is known: the window is placed once more when the window manager reports the
+// frame (or, where it reports none, when the mapped window shows in its frame). Nobody can have
+// dragged a window by a frame it did not have yet, so that placement is still the opening's.
+// The opening is over then, or at once where no window manager frames windows, or when the
+// window is hidden, maximised, minimised or made full screen; from then on the window is the
+// operator's and the window manager's.
+class OpeningPlacement : public QObject, public QAbstractNativeEventFilter {
 public:
-    PlacedWhenOpened(QWidget& window, std::function<void(QWidget&)> place)
+    OpeningPlacement(QWidget& window, std::function<void(QWidget&)> place)
         : QObject(&window), window_(window), place_(std::move(place))
     {
+        setObjectName(QStringLiteral("openingPlacement"));
         window.installEventFilter(this);
-    }
-    // A window's event filters go with the filter; the application's native ones do not.
-    ~PlacedWhenOpened() override
-    {
-        if (QCoreApplication* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != &window_) return false;
         const QEvent::Type type = event->type();
-        if (!opened_) {
-            if (type == QEvent::Show && !event->spontaneous()) {
-                opened_ = true;
-                place();
-                if (!done_) QCoreApplication::instance()->installNativeEventFilter(this);
+        if (watched == &window_) {
+            if (!opened_) {
+                if (type == QEvent::Show && !event->spontaneous()) open();
+            } else if (type == QEvent::Hide || (type == QEvent::WindowStateChange && sizedByWindowManager(window_))) {
+                finish();
             }
-        } else if ((type == QEvent::Move || type == QEvent::Resize) && event->spontaneous()) {
-            checkSoon();
+        } else if (type == QEvent::Expose && watched == window_.windowHandle() && window_.windowHandle()->isExposed()) {
+            placeSoon();
         }
         return false;
     }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
-        if (eventType != "xcb_generic_event_t") return false;
-        const auto* e = static_cast<const xcb_generic_event_t*>(message);
-        if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
-            reinterpret_cast<const xcb_property_notify_event_t*>(e)->window == window_.internalWinId())
-            checkSoon();
+        if (eventType == "xcb_generic_event_t" && isFrameReport(message, window_)) placeSoon();
         return false;
     }
 
 private:
-    void place()
+    void open()
     {
+        opened_ = true;
+        if (sizedByWindowManager(window_)) return finish();
         place_(window_);
-        placedBy_ = frameMargins(window_);
-        if (!placedBy_.isNull()) {
-            done_ = true;
-            window_.removeEventFilter(this);
-            deleteLater();
+        switch (frameNewsOf(window_)) {
+        case FrameNews::Known:
+            return finish();
+        case FrameNews::Reported:
+            if (frameReported(window_)) return finish();
+            QCoreApplication::instance()->installNativeEventFilter(this);
+            return;
+        case FrameNews::OnlyByTree:
+            if (QWindow* handle = window_.windowHandle()) return handle->installEventFilter(this);
+            return finish();
         }
     }
-    void checkSoon()
+    // Waits for Qt to take in the rest of the news first: a window maximised as it was framed
+    // is left alone.
+    void placeSoon()
     {
-        if (checking_ || done_) return;
-        checking_ = true;
         QMetaObject::invokeMethod(this, [this] {
-            checking_ = false;
-            if (!done_ && frameMargins(window_) != placedBy_) place();
+            if (done_ || !window_.isVisible()) return;
+            if (frameNewsOf(window_) == FrameNews::Reported && !frameReported(window_)) return;
+            if (!sizedByWindowManager(window_)) place_(window_);
+            finish();
         }, Qt::QueuedConnection);
+    }
+    void finish()
+    {
+        if (done_) return;
+        done_ = true;
+        window_.removeEventFilter(this);
+        if (QWindow* handle = window_.windowHandle()) handle->removeEventFilter(this);
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+        deleteLater();
     }
 
     QWidget& window_;
     std::function<void(QWidget&)> place_;
-    bool opened_ = false, checking_ = false, done_ = false;
-    QMargins placedBy_;
+    bool opened_ = false, done_ = false;
 };
 
 }  // namespace
@@ -141,7 +159,7 @@ void moveFrameTo(QWidget& window, QPoint topLeft)
 
 void placeWhenOpened(QWidget& window, std::function<void(QWidget&)> place)
 {
-    new PlacedWhenOpened(window, std::move(place));
+    new OpeningPlacement(window, std::move(place));
 }
 
 void centreOnScreenWhenShown(QWidget& window) { placeWhenOpened(window, centreOnScreen); }

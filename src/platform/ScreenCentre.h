@@ -5,7 +5,7 @@
 
 class QWidget;
 
-// A window's whole frame, title bar included, as the window system last reported it.
+// A window's whole frame, title bar included: under X11 by the frame its window manager reports.
 QRect frameRect(const QWidget& window);
 // Moves a window so that its whole frame's top left stands at the point.
 void moveFrameTo(QWidget& window, QPoint topLeft);
@@ -14,9 +14,10 @@ void moveFrameTo(QWidget& window, QPoint topLeft);
 void centreOnScreen(QWidget& window);
 
 // Places a window when it opens, in place of over the window that opened it. A window manager
-// that draws title bars frames a window only after it first shows: when that frame arrives, the
-// window is placed once more, by its whole frame. Only the opening places it: a restore after
-// minimising, or showing a hidden window again, leaves it where the operator put it.
+// that draws title bars frames a window only after it first shows: when it reports that frame,
+// the window is placed once more, by its whole frame. Only the opening places it: a restore after
+// minimising, or showing a hidden window again, leaves it where the operator put it, and a
+// window that is maximised or full screen is left as the window manager made it.
 void placeWhenOpened(QWidget& window, std::function<void(QWidget&)> place);
 
 // Centres a window on its screen's working area when it opens.

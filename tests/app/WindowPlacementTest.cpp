@@ -19,6 +19,16 @@ namespace {
 
 QString at(QPoint p) { return QStringLiteral("%1,%2").arg(p.x()).arg(p.y()); }
 
+QString rectText(const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+
+// True while a window's opening still waits to place it: once it has been placed by its whole
+// frame, or no frame will come, nothing of the opening is left on the window.
+bool stillOpening(QWidget& window)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return window.findChild<QObject*>(QStringLiteral("openingPlacement"), Qt::FindDirectChildrenOnly) != nullptr;
+}
+
 // Within a few pixels: a whole frame's middle falls on half pixels.
 bool nearly(QPoint a, QPoint b) { return std::abs(a.x() - b.x()) <= 3 && std::abs(a.y() - b.y()) <= 3; }
 
@@ -199,6 +209,68 @@ TEST_F(WindowPlacement, OnlyTheOpeningPlacesAWindow)
     dispensers->huvPage->ComSetHUV->click();
     dispensers->huvPage->ComSetHUV->click();
     EXPECT_EQ(shownAgainAt, aside) << at(shownAgainAt).toStdString();
+}
+
+// A console shown maximised, or full screen, is the window manager's: the opening neither
+// resizes nor moves it, and it stays as it was shown. Made normal again, it stands where the
+// window manager puts a window that nobody places, not placed anew.
+TEST_F(WindowPlacement, MaximisedAndFullScreenWindowsAreLeftToTheWindowManager)
+{
+    // On a bare X server nobody maximises a window: only its state can be checked there.
+    const bool windowManaged = QGuiApplication::platformName() != QLatin1String("xcb") || underWindowManager();
+    struct Case {
+        const char* how;
+        Qt::WindowState state;
+        QRect fills;
+    };
+    const Case cases[] = {{"maximised", Qt::WindowMaximized, area}, {"full screen", Qt::WindowFullScreen, screen}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        // Shows the window in that state, then makes it normal; returns its frame then.
+        const auto showAndRestore = [&](QWidget& window) {
+            window.move(area.topLeft());
+            window.setWindowState(c.state);
+            window.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+            EXPECT_TRUE(settled(window));
+            EXPECT_TRUE(window.windowState() & c.state);
+            // Full screen, the window itself is the screen's size (the test platform keeps a frame round it).
+            const QRect covers = c.state == Qt::WindowFullScreen ? QRect(c.fills.topLeft(), window.size()) : wholeFrame(window);
+            if (windowManaged) {
+                EXPECT_TRUE(covers.contains(c.fills)) << rectText(covers).toStdString();
+            }
+            EXPECT_FALSE(stillOpening(window));
+            window.setWindowState(Qt::WindowNoState);
+            EXPECT_TRUE(settled(window));
+            EXPECT_FALSE(window.windowState() & c.state);
+            return wholeFrame(window);
+        };
+        Fakamain console(ui, clock, ports->factory());
+        QWidget unplaced;
+        unplaced.setMinimumSize(console.minimumSize());
+        unplaced.resize(console.size());
+        const QRect expected = showAndRestore(unplaced);
+        unplaced.hide();
+        const QRect restored = showAndRestore(console);
+        EXPECT_EQ(restored, expected) << rectText(restored).toStdString() << ", unplaced " << rectText(expected).toStdString();
+    }
+}
+
+// The opening is over once a window has shown and settled, whatever frame it got: none at all on
+// a bare X server, none for a frameless window.
+TEST_F(WindowPlacement, NothingOfTheOpeningOutlivesIt)
+{
+    AboutDialog framed, frameless;
+    frameless.setWindowFlag(Qt::FramelessWindowHint);
+    Fakamain console(ui, clock, ports->factory());
+    const std::pair<const char*, QWidget*> windows[] = {{"framed", &framed}, {"frameless", &frameless}, {"console", &console}};
+    for (const auto& [name, window] : windows) {
+        SCOPED_TRACE(name);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(settled(*window));
+        EXPECT_FALSE(stillOpening(*window));
+    }
 }
 
 }  // namespace

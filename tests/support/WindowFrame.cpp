@@ -1,6 +1,7 @@
 #include "support/WindowFrame.h"
 
 #include "platform/ScreenCentre.h"
+#include "platform/X11Frame.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -9,7 +10,6 @@
 #include <QTest>
 #include <QWidget>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,23 +30,11 @@ public:
     xcb_connection_t* c = nullptr;
     xcb_window_t root = 0;
 
-    xcb_atom_t atom(const char* name)
-    {
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr), &std::free);
-        return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
-    // The 32-bit values of a property, or nothing when the window lacks it.
     std::optional<std::vector<uint32_t>> cardinals(xcb_window_t w, const char* name, xcb_atom_t type)
     {
-        const xcb_atom_t a = atom(name);
-        if (a == XCB_ATOM_NONE) return std::nullopt;
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(
-            xcb_get_property_reply(c, xcb_get_property(c, 0, w, a, type, 0, 64), nullptr), &std::free);
-        if (!r || r->format != 32 || r->type != type) return std::nullopt;
-        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
-        return std::vector<uint32_t>(v, v + xcb_get_property_value_length(r.get()) / 4);
+        return xcbprop::cardinals(c, w, xcbprop::atom(c, name), type);
     }
+    bool windowManagerRuns() { return xcbprop::windowManagerRuns(c); }
 
 private:
     X()
@@ -75,8 +63,7 @@ ClientPlace clientPlace(QWidget& window)
     std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> t(
         xcb_translate_coordinates_reply(x.c, xcb_translate_coordinates(x.c, id, x.root, 0, 0), nullptr), &std::free);
     if (g && t) p.inside = QRect(t->dst_x, t->dst_y, g->width, g->height);
-    p.extents = x.cardinals(id, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
-    if (p.extents && p.extents->size() != 4) p.extents.reset();
+    p.extents = xcbprop::frameExtents(x.c, id, xcbprop::atom(x.c, "_NET_FRAME_EXTENTS"));
     return p;
 }
 
@@ -91,11 +78,11 @@ QRect frameOf(const ClientPlace& p)
 
 bool underWindowManager()
 {
+    // The X-server wrapper names the window manager it started: should it go, the tests fail.
+    if (!qEnvironmentVariableIsEmpty("ZAN_TEST_WINDOW_MANAGER")) return true;
     if (!onX11()) return false;
     X& x = X::server();
-    if (xcb_connection_has_error(x.c)) return false;
-    const auto check = x.cardinals(x.root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
-    return check && !check->empty();
+    return !xcb_connection_has_error(x.c) && x.windowManagerRuns();
 }
 
 QRect wholeFrame(QWidget& window)
@@ -116,30 +103,34 @@ QRect workingArea(const QScreen& screen)
 testing::AssertionResult settled(QWidget& window)
 {
     QCoreApplication::processEvents();
-    if (!underWindowManager()) return testing::AssertionSuccess();
-    // The frame has to stay put this long: the window manager's answers to a placement come
-    // within a few tens of milliseconds.
-    constexpr int kStill = 300, kAtMost = 5000;
+    if (!onX11()) return testing::AssertionSuccess();
+    // Under a window manager the frame has to stay put this long: its answers to a placement
+    // come within a few tens of milliseconds. A bare server only has to have done what Qt asked.
+    const bool managed = underWindowManager();
+    const int still = managed ? 300 : 0;
+    constexpr int kAtMost = 5000;
     QElapsedTimer since, all;
     all.start();
     QRect last;
     bool framed = false;
     while (all.elapsed() < kAtMost) {
+        if (managed && !X::server().windowManagerRuns())
+            return testing::AssertionFailure() << "no window manager frames the windows: it has gone away, or never ran";
         const ClientPlace p = clientPlace(window);
         const QRect frame = frameOf(p);
         // Qt's own idea of the frame is where it last asked the window to go: until the server
-        // agrees, a request is still on its way.
-        if (!p.extents || frame != last || frame != frameRect(window)) {
+        // agrees, a request is still on its way (on Qt's connection, not this one).
+        if ((managed && !p.extents) || frame != last || frame != frameRect(window)) {
             last = frame;
             since.start();
-        } else if (since.elapsed() >= kStill) {
+        } else if (since.elapsed() >= still) {
             return testing::AssertionSuccess();
         }
         framed = framed || p.extents.has_value();
         QTest::qWait(20);
     }
     const auto text = [](const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString(); };
-    if (!framed) return testing::AssertionFailure() << window.objectName().toStdString() << ": the window manager never framed it";
+    if (managed && !framed) return testing::AssertionFailure() << window.objectName().toStdString() << ": the window manager never framed it";
     return testing::AssertionFailure() << window.objectName().toStdString() << ": its frame never stood still where Qt put it (the server's "
                                        << text(last) << ", Qt's " << text(frameRect(window)) << ")";
 }

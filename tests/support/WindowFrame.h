@@ -10,7 +10,8 @@ class QWidget;
 // window widened by the _NET_FRAME_EXTENTS its window manager set, and the root window's
 // _NET_WORKAREA. Elsewhere (the offscreen platform) they are Qt's frame and available geometry.
 
-// True when the windows are on an X server that a window manager frames.
+// True when the windows are on an X server that a window manager frames, or should be (the
+// X-server wrapper said it started one).
 bool underWindowManager();
 
 // The window's whole frame, title bar included, on the screen.
@@ -20,6 +21,7 @@ QRect wholeFrame(QWidget& window);
 QRect workingArea(const QScreen& screen);
 
 // Under a window manager, waits until it has framed the shown window and the frame has stood
-// still for a while, so that whatever the window does when its frame arrives has been done.
-// Elsewhere the frame is there from the start and it only lets pending events through.
+// still for a while, so that whatever the window does when its frame arrives has been done;
+// fails when the window manager has gone. On a bare X server it waits until the server has done
+// what Qt asked of it; elsewhere it only lets pending events through.
 testing::AssertionResult settled(QWidget& window);
