@@ -100,7 +100,8 @@ private:
         opened_ = true;
         if (sizedByWindowManager(window_)) return finish();
         place_(window_);
-        switch (frameNewsOf(window_)) {
+        news_ = frameNewsOf(window_);
+        switch (news_) {
         case FrameNews::Known:
             return finish();
         case FrameNews::Reported:
@@ -118,7 +119,7 @@ private:
     {
         QMetaObject::invokeMethod(this, [this] {
             if (done_ || !window_.isVisible()) return;
-            if (frameNewsOf(window_) == FrameNews::Reported && !frameReported(window_)) return;
+            if (news_ == FrameNews::Reported && !frameReported(window_)) return;
             if (!sizedByWindowManager(window_)) place_(window_);
             finish();
         }, Qt::QueuedConnection);
@@ -136,6 +137,7 @@ private:
     QWidget& window_;
     std::function<void(QWidget&)> place_;
     bool opened_ = false, done_ = false;
+    FrameNews news_ = FrameNews::Known;  // how the frame comes, as the opening found it
 };
 
 }  // namespace

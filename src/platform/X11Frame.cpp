@@ -36,11 +36,10 @@ const Atoms& atomsOf(xcb_connection_t* c)
     return atoms;
 }
 
-// A running window manager that lists _NET_FRAME_EXTENTS among what it supports (a list that
-// outlives the manager that wrote it).
+// The window manager lists _NET_FRAME_EXTENTS among what it supports (a list that outlives the
+// manager that wrote it, so ask only while one runs).
 bool reportsFrames(xcb_connection_t* c)
 {
-    if (!xcbprop::windowManagerRuns(c)) return false;
     const Atoms& a = atomsOf(c);
     const auto list = xcbprop::cardinals(c, rootOf(c), a.supported, XCB_ATOM_ATOM);
     return a.frameExtents != XCB_ATOM_NONE && list && std::find(list->begin(), list->end(), a.frameExtents) != list->end();
@@ -100,9 +99,8 @@ FrameNews frameNewsOf(const QWidget& window)
 
 std::optional<QMargins> reportedFrame(const QWidget& window)
 {
-    xcb_connection_t* c = appConnection();
-    if (!c || !window.internalWinId() || !reportsFrames(c)) return std::nullopt;
-    const auto e = extentsOn(c, window);
+    if (frameNewsOf(window) != FrameNews::Reported) return std::nullopt;
+    const auto e = extentsOn(appConnection(), window);
     if (!e) return QMargins();
     // The server counts its own pixels; the window's geometry is in Qt's scaled ones.
     const QWindow* handle = window.windowHandle();

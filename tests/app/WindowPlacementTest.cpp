@@ -19,8 +19,6 @@ namespace {
 
 QString at(QPoint p) { return QStringLiteral("%1,%2").arg(p.x()).arg(p.y()); }
 
-QString rectText(const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
-
 // True while a window's opening still waits to place it: once it has been placed by its whole
 // frame, or no frame will come, nothing of the opening is left on the window.
 bool stillOpening(QWidget& window)
@@ -237,7 +235,7 @@ TEST_F(WindowPlacement, MaximisedAndFullScreenWindowsAreLeftToTheWindowManager)
             // Full screen, the window itself is the screen's size (the test platform keeps a frame round it).
             const QRect covers = c.state == Qt::WindowFullScreen ? QRect(c.fills.topLeft(), window.size()) : wholeFrame(window);
             if (windowManaged) {
-                EXPECT_TRUE(covers.contains(c.fills)) << rectText(covers).toStdString();
+                EXPECT_TRUE(covers.contains(c.fills)) << rectText(covers);
             }
             EXPECT_FALSE(stillOpening(window));
             window.setWindowState(Qt::WindowNoState);
@@ -252,7 +250,7 @@ TEST_F(WindowPlacement, MaximisedAndFullScreenWindowsAreLeftToTheWindowManager)
         const QRect expected = showAndRestore(unplaced);
         unplaced.hide();
         const QRect restored = showAndRestore(console);
-        EXPECT_EQ(restored, expected) << rectText(restored).toStdString() << ", unplaced " << rectText(expected).toStdString();
+        EXPECT_EQ(restored, expected) << rectText(restored) << ", unplaced " << rectText(expected);
     }
 }
 

@@ -76,6 +76,11 @@ QRect frameOf(const ClientPlace& p)
 
 }  // namespace
 
+std::string rectText(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
 bool underWindowManager()
 {
     // The X-server wrapper names the window manager it started: should it go, the tests fail.
@@ -129,8 +134,7 @@ testing::AssertionResult settled(QWidget& window)
         framed = framed || p.extents.has_value();
         QTest::qWait(20);
     }
-    const auto text = [](const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString(); };
     if (managed && !framed) return testing::AssertionFailure() << window.objectName().toStdString() << ": the window manager never framed it";
     return testing::AssertionFailure() << window.objectName().toStdString() << ": its frame never stood still where Qt put it (the server's "
-                                       << text(last) << ", Qt's " << text(frameRect(window)) << ")";
+                                       << rectText(last) << ", Qt's " << rectText(frameRect(window)) << ")";
 }

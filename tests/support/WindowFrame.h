@@ -1,6 +1,7 @@
 #pragma once
 #include <QRect>
 #include <gtest/gtest.h>
+#include <string>
 
 class QScreen;
 class QWidget;
@@ -13,6 +14,9 @@ class QWidget;
 // True when the windows are on an X server that a window manager frames, or should be (the
 // X-server wrapper said it started one).
 bool underWindowManager();
+
+// "x,y wxh", for a failed check's message.
+std::string rectText(const QRect& r);
 
 // The window's whole frame, title bar included, on the screen.
 QRect wholeFrame(QWidget& window);

@@ -85,7 +85,7 @@ TEST_F(FitScreenTest, ConsolesOpenWithinTheSmallestWorkingArea)
         ASSERT_TRUE(settled(*console));
         EXPECT_EQ(console->screen(), smallest);
         const QRect frame = wholeFrame(*console);
-        EXPECT_TRUE(area.contains(frame)) << frame.x() << ',' << frame.y() << ' ' << frame.width() << 'x' << frame.height();
+        EXPECT_TRUE(area.contains(frame)) << rectText(frame);
         const QStringList p = unusableOnEveryPage(console, area.size());
         EXPECT_TRUE(p.isEmpty()) << lines(p);
     }
