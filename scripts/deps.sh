@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
-need=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev fonts-wqy-microhei xauth xvfb
+need=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev xauth xvfb
+      fonts-wqy-microhei fonts-noto-cjk  # the Chinese fonts the windows are laid out with in the tests
       qt6-translations-l10n  # Qt's own Chinese: standard buttons and file dialogs
       xdg-utils              # xdg-open: opens a record file in the desktop's text viewer
       libxcb1-dev            # the X11 protocol: a window's frame as the window manager reports it

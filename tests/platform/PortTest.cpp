@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFontDatabase>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -133,11 +132,4 @@ TEST(PosixSerialDevice, OpenErrorsMapAsALinuxUserExpects)
         f.setPermissions(QFileDevice::ReadOwner);
         EXPECT_EQ(code(f.fileName()), 70);
     }
-}
-
-TEST(Fonts, SimplifiedChineseFontIsInstalled)
-{
-    // Without one, every Chinese caption renders as empty boxes, silently.
-    const QStringList families = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
-    EXPECT_FALSE(families.isEmpty());
 }

@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # Runs a command on an X server of its own (Xvfb), bare or under a window manager that frames
 # the windows after they show, as an operator's desktop does:
-#   on-x-server.sh [--runs N] none|icewm|openbox WIDTHxHEIGHT command [args...]
+#   on-x-server.sh [--runs N] [--scale F] none|icewm|openbox WIDTHxHEIGHT command [args...]
 # --runs N runs the command N times over, each a process of its own (how a window first meets the
-# window manager is a race), and fails when any run fails.
+# window manager is a race), and fails when any run fails. --scale F runs it with Qt scaling its
+# pixels by F (QT_SCALE_FACTOR), as on a high-density screen.
 # icewm keeps its taskbar at the bottom of the screen; openbox runs with a tint2 panel that
 # reserves a strip at the top, so that the working area does not start at y = 0.
 set -euo pipefail
-runs=1
-if [ "${1:-}" = --runs ]; then runs=$2; shift 2; fi
+runs=1 scale=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs=$2; shift 2 ;;
+    --scale) scale=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
 wm=$1 size=$2
 shift 2
 fail() { echo "x-server test ($wm): $*" >&2; exit 1; }
@@ -85,9 +92,10 @@ echo "on $DISPLAY ($size) under $wm: $(xprop -root _NET_WORKAREA 2>/dev/null || 
 
 # Qt's desktop services on X11 keep a D-Bus buffer to the end, which LeakSanitizer would report.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-# Pixels as the server counts them: a developer's scaling would put Qt's pixels apart from the
-# server's that the tests read.
+# Qt's pixels as the server counts them, or scaled as --scale asks: never by a developer's own
+# scaling settings.
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING QT_USE_PHYSICAL_DPI QT_FONT_DPI
+if [ -n "$scale" ]; then export QT_SCALE_FACTOR="$scale"; fi
 for run in $(seq "$runs"); do
   [ "$runs" = 1 ] || echo "run $run of $runs"
   set +e
