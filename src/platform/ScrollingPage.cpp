@@ -2,9 +2,57 @@
 
 #include "platform/TwoRowTabs.h"
 
+#include <QEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
+
+namespace {
+
+class ColumnArea : public QScrollArea {
+public:
+    explicit ColumnArea(QWidget* parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    }
+    QSize sizeHint() const override { return QSize(widget()->sizeHint().width() + bar_, widget()->sizeHint().height()); }
+    QSize minimumSizeHint() const override
+    {
+        return QSize(widget()->minimumSizeHint().width() + bar_, QScrollArea::minimumSizeHint().height());
+    }
+
+protected:
+    // The bar shows or hides as the area lays out its parts, after a resize of the area or of
+    // the column; whether the window shows yet or not.
+    bool event(QEvent* e) override
+    {
+        const bool done = QScrollArea::event(e);
+        noteBar();
+        return done;
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        const bool done = QScrollArea::eventFilter(watched, e);
+        noteBar();
+        return done;
+    }
+
+private:
+    void noteBar()
+    {
+        const int bar = verticalScrollBar()->isVisibleTo(this) ? verticalScrollBar()->sizeHint().width() : 0;
+        if (bar == bar_) return;
+        bar_ = bar;
+        updateGeometry();
+    }
+    int bar_ = 0;  // the width the bar takes while it shows
+};
+
+}  // namespace
 
 void addScrollingPage(QTabWidget* tabs, QWidget* page, const QString& caption)
 {
@@ -13,6 +61,13 @@ void addScrollingPage(QTabWidget* tabs, QWidget* page, const QString& caption)
     area->setWidgetResizable(true);
     area->setWidget(page);
     tabs->addTab(area, caption);
+}
+
+QScrollArea* scrollingColumn(QWidget* column, QWidget* parent)
+{
+    auto* area = new ColumnArea(parent);
+    area->setWidget(column);
+    return area;
 }
 
 void bringForward(QWidget* control)

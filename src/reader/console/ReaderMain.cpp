@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -66,17 +67,19 @@ void ReaderMain::buildWindow()
     for (const auto& [page, caption] : pages) addScrollingPage(SSTab1, page, QString::fromUtf8(caption));
     root->addWidget(SSTab1, 1);
 
-    auto* side = new QVBoxLayout;
-    root->addLayout(side);
+    // The column beside the pages: all of it above "退出" scrolls up and down on a screen too short for it.
+    auto* column = new QWidget(central);
+    auto* side = new QVBoxLayout(column);
+    side->setContentsMargins(0, 0, 0, 0);
 
-    ICLabel110_52 = named(new QLabel(QStringLiteral("当前机型"), central), QStringLiteral("ICLabel110(52)"));
-    TypeLabel = named(new QLabel(central), QStringLiteral("TypeLabel"));
+    ICLabel110_52 = named(new QLabel(QStringLiteral("当前机型"), column), QStringLiteral("ICLabel110(52)"));
+    TypeLabel = named(new QLabel(column), QStringLiteral("TypeLabel"));
     TypeLabel->setTextFormat(Qt::PlainText);
     TypeLabel->setAlignment(Qt::AlignCenter);
     TypeLabel->setStyleSheet(QStringLiteral("color: red; font-weight: bold; background: #fff8dc;"));
     side->addWidget(ICLabel110_52);
     side->addWidget(TypeLabel);
-    auto* pictures = new QWidget(central);
+    auto* pictures = new QWidget(column);
     pictures->setFixedSize(160, 100);
     for (int i = 0; i < 6; ++i) {
         TypeImage[size_t(i)] = named(new QLabel(pictures), indexed(QStringLiteral("TypeImage"), i));
@@ -88,7 +91,7 @@ void ReaderMain::buildWindow()
     for (int i : {0, 2, 1, 3, 5, 4}) TypeImage[size_t(i)]->raise();
     side->addWidget(pictures);
 
-    FrameComm = named(new QGroupBox(QStringLiteral("公共命令"), central), QStringLiteral("FrameComm"));
+    FrameComm = named(new QGroupBox(QStringLiteral("公共命令"), column), QStringLiteral("FrameComm"));
     auto* fc = new QGridLayout(FrameComm);
     auto button = [&](QPushButton*& b, const char* name, const char* caption, void (ReaderMain::*h)()) {
         b = named(new QPushButton(QString::fromUtf8(caption), FrameComm), QLatin1String(name));
@@ -107,7 +110,7 @@ void ReaderMain::buildWindow()
     button(IRWeizhi, "IRWeizhi", "停卡位置", &ReaderMain::onIRWeizhiClicked);
     side->addWidget(FrameComm);
 
-    auto* timeRow = new QWidget(central);
+    auto* timeRow = new QWidget(column);
     timeRow->setStyleSheet(QStringLiteral("background: #90ee90;"));
     auto* tr = new QHBoxLayout(timeRow);
     TIMELabel1 = named(new QLabel(QStringLiteral("最后一条命令执行所用时间:"), timeRow), QStringLiteral("TIMELabel1"));
@@ -119,26 +122,29 @@ void ReaderMain::buildWindow()
     tr->addWidget(TIMELabel2);
     side->addWidget(timeRow);
 
-    CheckRecordToFile = named(new QCheckBox(QStringLiteral("现在开始通讯记录保存到文件"), central), QStringLiteral("CheckRecordToFile"));
+    CheckRecordToFile = named(new QCheckBox(QStringLiteral("现在开始通讯记录保存到文件"), column), QStringLiteral("CheckRecordToFile"));
     connect(CheckRecordToFile, &QCheckBox::toggled, this, [this] { onCheckRecordToFileClicked(); });
-    SaveToFileNameLabel = named(new QLabel(central), QStringLiteral("SaveToFileNameLabel"));
+    SaveToFileNameLabel = named(new QLabel(column), QStringLiteral("SaveToFileNameLabel"));
     SaveToFileNameLabel->setTextFormat(Qt::PlainText);
     SaveToFileNameLabel->setAlignment(Qt::AlignCenter);
     SaveToFileNameLabel->setWordWrap(true);
     SaveToFileNameLabel->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    OpenRecFileBtn = named(new QPushButton(QStringLiteral("打开命令记录文件"), central), QStringLiteral("OpenRecFileBtn"));
+    OpenRecFileBtn = named(new QPushButton(QStringLiteral("打开命令记录文件"), column), QStringLiteral("OpenRecFileBtn"));
     connect(OpenRecFileBtn, &QPushButton::clicked, this, [this] { onOpenRecFileBtnClicked(); });
     side->addWidget(CheckRecordToFile);
     side->addWidget(SaveToFileNameLabel);
     side->addWidget(OpenRecFileBtn);
 
-    Label2 = named(new QLabel(QStringLiteral(" 注意：插入卡片到位后请停留一秒钟再拔出卡片"), central), QStringLiteral("Label2"));
+    Label2 = named(new QLabel(QStringLiteral(" 注意：插入卡片到位后请停留一秒钟再拔出卡片"), column), QStringLiteral("Label2"));
     Label2->setWordWrap(true);
     side->addWidget(Label2);
     side->addStretch(1);
+    auto* right = new QVBoxLayout;
+    root->addLayout(right);
+    right->addWidget(scrollingColumn(column, central), 1);
     EXITGRM = named(new QPushButton(QStringLiteral("退出"), central), QStringLiteral("EXITGRM"));
     connect(EXITGRM, &QPushButton::clicked, this, [this] { onEXITGRMClicked(); });
-    side->addWidget(EXITGRM);
+    right->addWidget(EXITGRM);
 
     connect(extraPage->TypeMYZReadsn, &QPushButton::clicked, this, [this] { onTypeMYZReadsnClicked(); });
     connect(extraPage->IRLEDCMD1, &QPushButton::clicked, this, [this] { onIRLEDCMD1Clicked(); });

@@ -37,6 +37,8 @@ ICGrid::ICGrid(QWidget* parent) : QWidget(parent)
         l->setFixedWidth(cellWidth);
         columns->addWidget(l);
     }
+    // A label's own size knows nothing of the labels in it: its row is as tall as they need.
+    columnHeading->setMinimumHeight(columns->minimumSize().height());
     g->addWidget(columnHeading, 0, 1, 1, 16);
     for (int r = 0; r < 8; ++r) {
         rowHeadings[size_t(r)] = named(new QLabel(hexByte(uint8_t(r)), ICframeComm), indexed(QStringLiteral("ICLabel110"), 22 + r));

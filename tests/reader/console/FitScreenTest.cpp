@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScreen>
 #include <QScrollBar>
@@ -35,6 +37,14 @@ protected:
     static std::string lines(const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); }
 };
 
+// The scroll area that holds a control of the reader console's own column, if any.
+QScrollArea* scrollAreaOf(QWidget* control)
+{
+    for (QWidget* w = control->parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w)) return area;
+    return nullptr;
+}
+
 TEST_F(FitScreenTest, ConsoleOpensWithinTheScreenAndEveryPageWorksThere)
 {
     EXPECT_LE(main->width(), kUsualOpeningSize.width());
@@ -43,6 +53,37 @@ TEST_F(FitScreenTest, ConsoleOpensWithinTheScreenAndEveryPageWorksThere)
     const QStringList p = problems(main.get());
     EXPECT_TRUE(p.isEmpty()) << lines(p);
     EXPECT_EQ(main->size(), kUsualOpeningSize);
+    // At its usual size the column beside the pages shows whole, as it always did.
+    QScrollArea* column = scrollAreaOf(main->FrameComm);
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->verticalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(column->verticalScrollBar()->isVisible());
+}
+
+// The smallest working area less a tall title bar and borders (50 px): both consoles can be
+// that small and every control still works there; the reader's "退出" stays in view unscrolled.
+TEST_F(FitScreenTest, ConsolesWorkOnTheSmallestWorkingAreaUnderATallFrame)
+{
+    const QSize room = kSmallestWorkingArea.size() - QSize(0, 50);
+    Fakamain dispensers(ui, clock, ports->factory());
+    const std::pair<const char*, QWidget*> consoles[] = {{"reader", main.get()}, {"dispensers", &dispensers}};
+    for (const auto& [name, console] : consoles) {
+        SCOPED_TRACE(name);
+        console->resize(room);
+        const QStringList p = problems(console);
+        EXPECT_TRUE(p.isEmpty()) << lines(p);
+        EXPECT_EQ(console->size(), room);
+        EXPECT_LE(console->minimumSize().height(), room.height());
+    }
+    QPushButton* exit = main->EXITGRM;
+    EXPECT_EQ(scrollAreaOf(exit), nullptr);
+    EXPECT_TRUE(exit->isVisible());
+    EXPECT_TRUE(main->rect().contains(QRect(exit->mapTo(main.get(), QPoint(0, 0)), exit->size())));
+    // The column scrolls instead, up and down only.
+    QScrollArea* column = scrollAreaOf(main->FrameComm);
+    ASSERT_NE(column, nullptr);
+    EXPECT_GT(column->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(column->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(FitScreenTest, PagesScrollOnlyUpAndDownThere)
