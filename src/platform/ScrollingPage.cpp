@@ -10,49 +10,54 @@
 
 namespace {
 
-class ColumnArea : public QScrollArea {
+// Scrolled rather than squeezed: as short as it may be is as tall as it asks to be.
+class FullHeight : public QWidget {
 public:
-    explicit ColumnArea(QWidget* parent) : QScrollArea(parent)
-    {
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    }
-    QSize sizeHint() const override { return QSize(widget()->sizeHint().width() + bar_, widget()->sizeHint().height()); }
-    QSize minimumSizeHint() const override
-    {
-        return QSize(widget()->minimumSizeHint().width() + bar_, QScrollArea::minimumSizeHint().height());
-    }
-
-protected:
-    // The bar shows or hides as the area lays out its parts, after a resize of the area or of
-    // the column; whether the window shows yet or not.
-    bool event(QEvent* e) override
-    {
-        const bool done = QScrollArea::event(e);
-        noteBar();
-        return done;
-    }
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        const bool done = QScrollArea::eventFilter(watched, e);
-        noteBar();
-        return done;
-    }
-
-private:
-    void noteBar()
-    {
-        const int bar = verticalScrollBar()->isVisibleTo(this) ? verticalScrollBar()->sizeHint().width() : 0;
-        if (bar == bar_) return;
-        bar_ = bar;
-        updateGeometry();
-    }
-    int bar_ = 0;  // the width the bar takes while it shows
+    using QWidget::QWidget;
+    QSize minimumSizeHint() const override { return QSize(QWidget::minimumSizeHint().width(), sizeHint().height()); }
 };
 
 }  // namespace
+
+ScrollingColumn::ScrollingColumn(QWidget* parent) : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    setWidget(new FullHeight(this));
+}
+
+QSize ScrollingColumn::sizeHint() const { return QSize(widget()->sizeHint().width() + bar_, widget()->sizeHint().height()); }
+
+QSize ScrollingColumn::minimumSizeHint() const
+{
+    return QSize(widget()->minimumSizeHint().width() + bar_, QScrollArea::minimumSizeHint().height());
+}
+
+// The bar shows or hides as the area lays out its parts, after a resize of the area or of the
+// column, whether the window shows yet or not.
+bool ScrollingColumn::event(QEvent* e)
+{
+    const bool done = QScrollArea::event(e);
+    noteBar();
+    return done;
+}
+
+bool ScrollingColumn::eventFilter(QObject* watched, QEvent* e)
+{
+    const bool done = QScrollArea::eventFilter(watched, e);
+    noteBar();
+    return done;
+}
+
+void ScrollingColumn::noteBar()
+{
+    const int bar = verticalScrollBar()->isVisibleTo(this) ? verticalScrollBar()->sizeHint().width() : 0;
+    if (bar == bar_) return;
+    bar_ = bar;
+    updateGeometry();
+}
 
 void addScrollingPage(QTabWidget* tabs, QWidget* page, const QString& caption)
 {
@@ -61,13 +66,6 @@ void addScrollingPage(QTabWidget* tabs, QWidget* page, const QString& caption)
     area->setWidgetResizable(true);
     area->setWidget(page);
     tabs->addTab(area, caption);
-}
-
-QScrollArea* scrollingColumn(QWidget* column, QWidget* parent)
-{
-    auto* area = new ColumnArea(parent);
-    area->setWidget(column);
-    return area;
 }
 
 void bringForward(QWidget* control)

@@ -28,7 +28,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -68,7 +67,8 @@ void ReaderMain::buildWindow()
     root->addWidget(SSTab1, 1);
 
     // The column beside the pages: all of it above "退出" scrolls up and down on a screen too short for it.
-    auto* column = new QWidget(central);
+    auto* columnArea = new ScrollingColumn(central);
+    QWidget* column = columnArea->column();
     auto* side = new QVBoxLayout(column);
     side->setContentsMargins(0, 0, 0, 0);
 
@@ -141,7 +141,7 @@ void ReaderMain::buildWindow()
     side->addStretch(1);
     auto* right = new QVBoxLayout;
     root->addLayout(right);
-    right->addWidget(scrollingColumn(column, central), 1);
+    right->addWidget(columnArea, 1);
     EXITGRM = named(new QPushButton(QStringLiteral("退出"), central), QStringLiteral("EXITGRM"));
     connect(EXITGRM, &QPushButton::clicked, this, [this] { onEXITGRMClicked(); });
     right->addWidget(EXITGRM);
