@@ -31,26 +31,78 @@ for tool in "${tools[@]}"; do
 done
 
 home=$(mktemp -d)
-pids=()
+# The process of each part of the set-up: xvfb, wm, panel.
+declare -A pid_of
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pid_of[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$home"
 }
 trap cleanup EXIT
 
-# The server picks a free display and writes its number.
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$home/display" 2>"$home/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$home/display" ] && break; sleep 0.1; done
-[ -s "$home/display" ] || fail "Xvfb did not start: $(cat "$home/xvfb.log")"
+# Polls a check every 0.1 s for at most $1 seconds of the clock, however long each poll takes on a
+# loaded machine: 0 once it holds, 1 when the time is up, or the check's own status above 1.
+within() {
+  local deadline=$((SECONDS + $1)) status
+  shift
+  while :; do
+    status=0
+    "$@" || status=$?
+    [ "$status" = 1 ] || return "$status"
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# Starts a part of the set-up through start_PROGRAM and waits up to 20 s for its check. A part that
+# exits before it is up is started again, three starts in all, each exit noted in its log.
+bring_up() {
+  local part=$1 check=$2 program=$3 status
+  for _ in 1 2 3; do
+    "start_$program"
+    pid_of[$part]=$!
+    status=0
+    within 20 running "$part" "$check" || status=$?
+    [ "$status" = 2 ] || return "$status"
+    status=0
+    wait "${pid_of[$part]}" || status=$?
+    unset "pid_of[$part]"
+    echo "x-server test ($wm): $program exited at start (status $status)" | tee -a "$home/$part.log" >&2
+  done
+  return 1
+}
+# 0 once the check holds, 1 while the part runs without it, 2 once the part has exited.
+running() {
+  kill -0 "${pid_of[$1]}" 2>/dev/null || return 2
+  "$2" || return 1
+}
+
+# The server picks a free display and writes its number. It never resets: by default it does when
+# its last client leaves, and drops every client still in its handshake, so a probe of the set-up
+# leaving just as the window manager or the panel connected took that one down.
+start_Xvfb() {
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$home/display" 2>>"$home/xvfb.log" &
+}
+# Up once the number is written out and a client has its answer there.
+xvfb_up() {
+  [ -s "$home/display" ] && [ "$(wc -l <"$home/display")" -ge 1 ] || return 1
+  DISPLAY=":$(head -n 1 "$home/display")" xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1
+}
+bring_up xvfb xvfb_up Xvfb || fail "Xvfb did not start: $(cat "$home/xvfb.log")"
 export DISPLAY=":$(head -n 1 "$home/display")"
 
 # The working area as the window manager publishes it: x y width height.
 workarea() { xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p'; }
-# Ready once the window manager has said so and the panel has taken its strip.
+# A window manager is there while the root names its check window and that window names itself:
+# the root's half outlives a window manager that died, as this server never resets.
+wm_up() {
+  local id
+  id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # *\(0x[0-9a-f]*\).*/\1/p') || return 1
+  [ -n "$id" ] && xprop -id "$id" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "# $id\$"
+}
+# Ready once the window manager is there and the panel has taken its strip.
 ready() {
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || return 1
+  wm_up || return 1
   read -r _ y _ h <<<"$(workarea)" || return 1
   [ -n "${h:-}" ] || return 1
   case "$wm" in
@@ -58,16 +110,20 @@ ready() {
     openbox) [ "$y" -gt 0 ] ;;
   esac
 }
+# openbox has started once it runs its start-up command. A window that asks to be mapped while it
+# is still starting can stay unmapped for good, so the panel waits for that.
+openbox_up() { wm_up && [ -e "$home/openbox-started" ]; }
 
 # A fresh home: the window manager's defaults, not a user's preferences.
-wm_pid=""
+start_icewm() { HOME="$home" icewm >>"$home/wm.log" 2>&1 & }
+start_openbox() {
+  rm -f "$home/openbox-started"
+  HOME="$home" openbox --startup "touch $home/openbox-started" >>"$home/wm.log" 2>&1 &
+}
+start_tint2() { HOME="$home" tint2 -c "$home/tint2rc" >>"$home/panel.log" 2>&1 & }
 case "$wm" in
-  icewm)
-    HOME="$home" icewm >"$home/wm.log" 2>&1 &
-    wm_pid=$!; pids+=($!) ;;
+  icewm) bring_up wm ready icewm || fail "it did not start with its panel on $DISPLAY: $(tail -n 5 "$home"/*.log)" ;;
   openbox)
-    HOME="$home" openbox >"$home/wm.log" 2>&1 &
-    wm_pid=$!; pids+=($!)
     cat >"$home/tint2rc" <<'RC'
 panel_items = T
 panel_position = top center horizontal
@@ -78,13 +134,11 @@ strut_policy = follow_size
 autohide = 0
 wm_menu = 0
 RC
-    HOME="$home" tint2 -c "$home/tint2rc" >"$home/panel.log" 2>&1 &
-    pids+=($!) ;;
+    { bring_up wm openbox_up openbox && bring_up panel ready tint2; } ||
+      fail "it did not start with its panel on $DISPLAY: $(tail -n 5 "$home"/*.log)" ;;
 esac
+wm_pid=${pid_of[wm]:-}
 if [ "$wm" != none ]; then
-  ok=0
-  for _ in $(seq 100); do ready && { ok=1; break; }; sleep 0.1; done
-  [ "$ok" = 1 ] || fail "it did not start with its panel on $DISPLAY: $(tail -n 5 "$home"/*.log)"
   # The tests ask for a window manager: without one they fail rather than check a bare server.
   export ZAN_TEST_WINDOW_MANAGER="$wm"
 fi
