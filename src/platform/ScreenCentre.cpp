@@ -23,11 +23,13 @@ const QScreen* screenOf(const QWidget& window)
     return window.screen() ? window.screen() : QGuiApplication::primaryScreen();
 }
 
-// The frame margins: as the window manager reports them where it does (Qt's own figure can be
-// a guess from a frame still being built, or lag behind the report), otherwise as Qt has them.
-QMargins frameMargins(const QWidget& window)
+// The frame margins by what the server said: as the window manager reports them where it does
+// (Qt's own figure can be a guess from a frame still being built, or lag behind the report), and
+// none before its report; otherwise as Qt has them.
+QMargins marginsBy(const FrameState& frame, const QWidget& window)
 {
-    if (const std::optional<QMargins> reported = reportedFrame(window)) return *reported;
+    if (frame.extents) return *frame.extents;
+    if (frame.wait == FrameWait::ExtentsReport) return QMargins();
     const QWindow* handle = window.windowHandle();
     return handle ? handle->frameMargins() : QMargins();
 }
@@ -38,20 +40,20 @@ bool sizedByWindowManager(const QWidget& window)
     return window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);
 }
 
-void fitToScreen(QWidget& window, QSize usual)
+void fitToScreen(QWidget& window, QSize usual, const QMargins& frame)
 {
     const QScreen* s = screenOf(window);
     if (!s) return;
     const QRect area = s->availableGeometry();
-    const QSize frame = frameRect(window).size() - window.size();
-    const QSize least = (kSmallestArea - frame).boundedTo(usual);
-    const QSize size = usual.boundedTo(area.size() - frame).expandedTo(least);
+    const QSize framing(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize least = (kSmallestArea - framing).boundedTo(usual);
+    const QSize size = usual.boundedTo(area.size() - framing).expandedTo(least);
     if (size != window.size()) window.resize(size);
     // A window that fits the working area stands inside it, its title bar on the screen.
-    const QRect r = frameRect(window);
+    const QRect r = frameRect(window, frame);
     const QPoint inside(std::clamp(r.x(), area.left(), std::max(area.left(), area.right() + 1 - r.width())),
                         std::clamp(r.y(), area.top(), std::max(area.top(), area.bottom() + 1 - r.height())));
-    if (inside != r.topLeft()) moveFrameTo(window, inside);
+    if (inside != r.topLeft()) moveFrameTo(window, inside, frame);
 }
 
 // Sees the opening show before the window does: a window moved by then is not placed over its
@@ -65,7 +67,7 @@ void fitToScreen(QWidget& window, QSize usual)
 // operator's and the window manager's.
 class OpeningPlacement : public QObject, public QAbstractNativeEventFilter {
 public:
-    OpeningPlacement(QWidget& window, std::function<void(QWidget&)> place)
+    OpeningPlacement(QWidget& window, Placement place)
         : QObject(&window), window_(window), place_(std::move(place))
     {
         setObjectName(QStringLiteral("openingPlacement"));
@@ -90,7 +92,7 @@ protected:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
-        if (eventType == "xcb_generic_event_t" && isFrameReport(message, window_)) placeSoon();
+        if (eventType == "xcb_generic_event_t" && isExtentsChange(message, window_)) placeSoon();
         return false;
     }
 
@@ -99,16 +101,18 @@ private:
     {
         opened_ = true;
         if (sizedByWindowManager(window_)) return finish();
-        place_(window_);
-        news_ = frameNewsOf(window_);
-        switch (news_) {
-        case FrameNews::Known:
+        // One question to the server: whether a window manager runs, whether it reports frames,
+        // and the frame, should it be there already.
+        const FrameState frame = frameStateOf(window_);
+        wait_ = frame.wait;
+        place_(window_, marginsBy(frame, window_));
+        switch (wait_) {
+        case FrameWait::Nothing:
             return finish();
-        case FrameNews::Reported:
-            if (frameReported(window_)) return finish();
-            QCoreApplication::instance()->installNativeEventFilter(this);
-            return;
-        case FrameNews::OnlyByTree:
+        case FrameWait::ExtentsReport:
+            if (frame.extents) return finish();
+            return QCoreApplication::instance()->installNativeEventFilter(this);
+        case FrameWait::FirstExpose:
             if (QWindow* handle = window_.windowHandle()) return handle->installEventFilter(this);
             return finish();
         }
@@ -119,8 +123,10 @@ private:
     {
         QMetaObject::invokeMethod(this, [this] {
             if (done_ || !window_.isVisible()) return;
-            if (news_ == FrameNews::Reported && !frameReported(window_)) return;
-            if (!sizedByWindowManager(window_)) place_(window_);
+            if (sizedByWindowManager(window_)) return finish();
+            const FrameState frame{wait_, wait_ == FrameWait::ExtentsReport ? reportedExtents(window_) : std::nullopt};
+            if (wait_ == FrameWait::ExtentsReport && !frame.extents) return;  // a report that took them away: the next brings them
+            place_(window_, marginsBy(frame, window_));
             finish();
         }, Qt::QueuedConnection);
     }
@@ -135,31 +141,32 @@ private:
     }
 
     QWidget& window_;
-    std::function<void(QWidget&)> place_;
+    Placement place_;
     bool opened_ = false, done_ = false;
-    FrameNews news_ = FrameNews::Known;  // how the frame comes, as the opening found it
+    FrameWait wait_ = FrameWait::Nothing;  // as the opening found it: the window manager stays the same meanwhile
 };
 
 }  // namespace
 
-void centreOnScreen(QWidget& window)
+QMargins frameMargins(const QWidget& window) { return marginsBy(frameStateOf(window), window); }
+
+QRect frameRect(const QWidget& window, const QMargins& frame) { return window.geometry().marginsAdded(frame); }
+
+void moveFrameTo(QWidget& window, QPoint topLeft, const QMargins& frame)
+{
+    window.setGeometry(QRect(topLeft + QPoint(frame.left(), frame.top()), window.size()));
+}
+
+void centreOnScreen(QWidget& window, const QMargins& frame)
 {
     const QScreen* s = screenOf(window);
     if (!s) return;
-    QRect r = frameRect(window);
+    QRect r = frameRect(window, frame);
     r.moveCenter(s->availableGeometry().center());
-    moveFrameTo(window, r.topLeft());
+    moveFrameTo(window, r.topLeft(), frame);
 }
 
-QRect frameRect(const QWidget& window) { return window.geometry().marginsAdded(frameMargins(window)); }
-
-void moveFrameTo(QWidget& window, QPoint topLeft)
-{
-    const QMargins m = frameMargins(window);
-    window.setGeometry(QRect(topLeft + QPoint(m.left(), m.top()), window.size()));
-}
-
-void placeWhenOpened(QWidget& window, std::function<void(QWidget&)> place)
+void placeWhenOpened(QWidget& window, Placement place)
 {
     new OpeningPlacement(window, std::move(place));
 }
@@ -169,9 +176,9 @@ void centreOnScreenWhenShown(QWidget& window) { placeWhenOpened(window, centreOn
 void fitToScreenWhenShown(QWidget& window, OpenAt where)
 {
     // The usual size is the one the window has when it opens, before any fit.
-    placeWhenOpened(window, [where, usual = QSize()](QWidget& w) mutable {
+    placeWhenOpened(window, [where, usual = QSize()](QWidget& w, const QMargins& frame) mutable {
         if (!usual.isValid()) usual = w.size();
-        fitToScreen(w, usual);
-        if (where == OpenAt::ScreenCentre) centreOnScreen(w);
+        fitToScreen(w, usual, frame);
+        if (where == OpenAt::ScreenCentre) centreOnScreen(w, frame);
     });
 }

@@ -7,11 +7,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <tuple>
+#include <xcb/xcb.h>
 
 namespace {
 
 template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+std::uint64_t roundTrips = 0;
+
+// Takes the replies to requests that all went out before the first of them was waited for: one
+// round trip, however many. Every wait of ours on the server is an argument here, to be counted.
+template <typename... T>
+std::tuple<Reply<T>...> replies(T*... r)
+{
+    ++roundTrips;
+    return std::tuple<Reply<T>...>(Reply<T>(r, &std::free)...);
+}
 
 xcb_connection_t* appConnection()
 {
@@ -31,95 +44,75 @@ const Atoms& atomsOf(xcb_connection_t* c)
     static Atoms atoms;
     if (askedOn != c) {
         askedOn = c;
-        atoms = {xcbprop::atom(c, "_NET_FRAME_EXTENTS"), xcbprop::atom(c, "_NET_SUPPORTED")};
+        const auto intern = [c](const char* name) { return xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name); };
+        const xcb_intern_atom_cookie_t extents = intern("_NET_FRAME_EXTENTS"), supported = intern("_NET_SUPPORTED");
+        const auto [e, s] = replies(xcb_intern_atom_reply(c, extents, nullptr), xcb_intern_atom_reply(c, supported, nullptr));
+        atoms = {e ? e->atom : xcb_atom_t(XCB_ATOM_NONE), s ? s->atom : xcb_atom_t(XCB_ATOM_NONE)};
     }
     return atoms;
 }
 
-// The window manager lists _NET_FRAME_EXTENTS among what it supports (a list that outlives the
-// manager that wrote it, so ask only while one runs).
-bool reportsFrames(xcb_connection_t* c)
+xcb_get_property_cookie_t askExtents(xcb_connection_t* c, const QWidget& window)
 {
-    const Atoms& a = atomsOf(c);
-    const auto list = xcbprop::cardinals(c, rootOf(c), a.supported, XCB_ATOM_ATOM);
-    return a.frameExtents != XCB_ATOM_NONE && list && std::find(list->begin(), list->end(), a.frameExtents) != list->end();
+    return xcb_get_property(c, 0, xcb_window_t(window.internalWinId()), atomsOf(c).frameExtents, XCB_ATOM_CARDINAL, 0, 4);
 }
 
-xcb_window_t idOf(const QWidget& window) { return xcb_window_t(window.internalWinId()); }
-
-std::optional<std::vector<uint32_t>> extentsOn(xcb_connection_t* c, const QWidget& window)
+// The extents as the server has them (left, right, top, bottom, in its own pixels) in Qt's
+// device-independent pixels, which the window's geometry counts.
+std::optional<QMargins> extentsIn(const xcb_get_property_reply_t* r, const QWidget& window)
 {
-    return xcbprop::frameExtents(c, idOf(window), atomsOf(c).frameExtents);
+    if (!r || r->format != 32 || r->type != XCB_ATOM_CARDINAL || xcb_get_property_value_length(r) != 4 * 4) return std::nullopt;
+    const auto* e = static_cast<const uint32_t*>(xcb_get_property_value(r));
+    const QWindow* handle = window.windowHandle();
+    const qreal ratio = handle ? handle->devicePixelRatio() : 1.0;
+    const auto dip = [ratio](uint32_t v) { return qRound(qreal(v) / ratio); };
+    return QMargins(dip(e[0]), dip(e[2]), dip(e[1]), dip(e[3]));
+}
+
+bool listsAtom(const xcb_get_property_reply_t* r, xcb_atom_t atom)
+{
+    if (!r || r->format != 32 || r->type != XCB_ATOM_ATOM || atom == XCB_ATOM_NONE) return false;
+    const auto* v = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+    const auto* end = v + xcb_get_property_value_length(r) / 4;
+    return std::find(v, end, atom) != end;
 }
 
 }  // namespace
 
-namespace xcbprop {
-
-// Only one client at a time can redirect the root window's children: the window manager.
-bool windowManagerRuns(xcb_connection_t* c)
-{
-    Reply<xcb_get_window_attributes_reply_t> a(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, rootOf(c)), nullptr), &std::free);
-    return a && (a->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
-}
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name)
-{
-    Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr),
-                                     &std::free);
-    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-std::optional<std::vector<uint32_t>> cardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type)
-{
-    if (property == XCB_ATOM_NONE) return std::nullopt;
-    Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 1024), nullptr),
-                                      &std::free);
-    if (!r || r->format != 32 || r->type != type) return std::nullopt;
-    const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
-    return std::vector<uint32_t>(v, v + xcb_get_property_value_length(r.get()) / 4);
-}
-
-std::optional<std::vector<uint32_t>> frameExtents(xcb_connection_t* c, xcb_window_t w, xcb_atom_t extents)
-{
-    auto e = cardinals(c, w, extents, XCB_ATOM_CARDINAL);
-    if (e && e->size() != 4) e.reset();
-    return e;
-}
-
-}  // namespace xcbprop
-
-FrameNews frameNewsOf(const QWidget& window)
+FrameState frameStateOf(const QWidget& window)
 {
     xcb_connection_t* c = appConnection();
-    if (!c || !window.internalWinId() || !xcbprop::windowManagerRuns(c)) return FrameNews::Known;
-    return reportsFrames(c) ? FrameNews::Reported : FrameNews::OnlyByTree;
+    if (!c || !window.internalWinId()) return {};
+    const Atoms& a = atomsOf(c);
+    const xcb_window_t root = rootOf(c);
+    const auto attributes = xcb_get_window_attributes(c, root);
+    const auto supported = xcb_get_property(c, 0, root, a.supported, XCB_ATOM_ATOM, 0, 1024);
+    const auto extents = askExtents(c, window);
+    const auto [attrs, list, ext] = replies(xcb_get_window_attributes_reply(c, attributes, nullptr),
+                                            xcb_get_property_reply(c, supported, nullptr), xcb_get_property_reply(c, extents, nullptr));
+    // Only one client at a time can redirect the root window's children: the window manager.
+    if (!attrs || !(attrs->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT)) return {};
+    // The list of what the window manager supports outlives the manager that wrote it: it counts
+    // only while one runs.
+    if (!listsAtom(list.get(), a.frameExtents)) return {FrameWait::FirstExpose, std::nullopt};
+    return {FrameWait::ExtentsReport, extentsIn(ext.get(), window)};
 }
 
-std::optional<QMargins> reportedFrame(const QWidget& window)
-{
-    if (frameNewsOf(window) != FrameNews::Reported) return std::nullopt;
-    const auto e = extentsOn(appConnection(), window);
-    if (!e) return QMargins();
-    // The server counts its own pixels; the window's geometry is in Qt's scaled ones.
-    const QWindow* handle = window.windowHandle();
-    const qreal ratio = handle ? handle->devicePixelRatio() : 1.0;
-    const auto dip = [ratio](uint32_t v) { return qRound(qreal(v) / ratio); };
-    return QMargins(dip((*e)[0]), dip((*e)[2]), dip((*e)[1]), dip((*e)[3]));
-}
-
-bool frameReported(const QWidget& window)
+std::optional<QMargins> reportedExtents(const QWidget& window)
 {
     xcb_connection_t* c = appConnection();
-    return c && window.internalWinId() && extentsOn(c, window).has_value();
+    if (!c || !window.internalWinId()) return std::nullopt;
+    const auto [r] = replies(xcb_get_property_reply(c, askExtents(c, window), nullptr));
+    return extentsIn(r.get(), window);
 }
 
-bool isFrameReport(const void* xcbEvent, const QWidget& window)
+bool isExtentsChange(const void* xcbEvent, const QWidget& window)
 {
     xcb_connection_t* c = appConnection();
     const auto* e = static_cast<const xcb_generic_event_t*>(xcbEvent);
     if (!c || (e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
     const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
-    return p->window == idOf(window) && p->atom == atomsOf(c).frameExtents;
+    return p->window == xcb_window_t(window.internalWinId()) && p->atom == atomsOf(c).frameExtents;
 }
+
+std::uint64_t x11RoundTrips() { return roundTrips; }

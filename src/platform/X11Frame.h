@@ -2,36 +2,29 @@
 #include <QMargins>
 #include <cstdint>
 #include <optional>
-#include <vector>
-#include <xcb/xcb.h>
 
 class QWidget;
 
-// Window-manager checks and property reads on any connection to an X server (the application's
-// own, or a test's).
-namespace xcbprop {
-// True while a window manager runs on the server.
-bool windowManagerRuns(xcb_connection_t* c);
-xcb_atom_t atom(xcb_connection_t* c, const char* name);
-// The 32-bit values of a window's property, or nothing when the window lacks it.
-std::optional<std::vector<uint32_t>> cardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type);
-// The window's _NET_FRAME_EXTENTS (the atom of that name): left, right, top, bottom, in the
-// server's pixels.
-std::optional<std::vector<uint32_t>> frameExtents(xcb_connection_t* c, xcb_window_t w, xcb_atom_t extents);
-}  // namespace xcbprop
-
-// What the window system says of a top-level window's frame.
-enum class FrameNews {
-    Known,        // not X11, or no window manager: the frame the toolkit has is the frame
-    Reported,     // the window manager reports each window's frame in _NET_FRAME_EXTENTS
-    OnlyByTree,   // a window manager that does not report it: the frame shows in the window tree
+// What an opening waits for before it knows a top-level window's whole frame.
+enum class FrameWait {
+    Nothing,        // not X11, no native window yet, or no window manager: the frame Qt has is all there is
+    ExtentsReport,  // the window manager's report of the frame, _NET_FRAME_EXTENTS on the window
+    FirstExpose,    // a window manager that reports no frames: the window's first expose, in its frame
 };
-FrameNews frameNewsOf(const QWidget& window);
 
-// The frame the window manager reports for the window, in device-independent pixels: empty
-// margins while it has not reported one yet. Nothing where the window manager reports none.
-std::optional<QMargins> reportedFrame(const QWidget& window);
-// True when the window manager has put the window's frame on it.
-bool frameReported(const QWidget& window);
-// True for the X event that tells the window its reported frame has changed.
-bool isFrameReport(const void* xcbEvent, const QWidget& window);
+// What the X server says of a window's frame, asked in one round trip.
+struct FrameState {
+    FrameWait wait = FrameWait::Nothing;
+    std::optional<QMargins> extents;  // as reported, in device-independent pixels; nothing until then
+};
+FrameState frameStateOf(const QWidget& window);
+
+// The window's frame extents once its window manager has put them on it, in device-independent
+// pixels: one round trip, for an opening that already knows the window manager reports them.
+std::optional<QMargins> reportedExtents(const QWidget& window);
+// True for the X event that tells the window its frame extents have changed.
+bool isExtentsChange(const void* xcbEvent, const QWidget& window);
+
+// How many round trips to the X server the frame reads have waited for since the program
+// started: what an opening costs over a slow link.
+std::uint64_t x11RoundTrips();

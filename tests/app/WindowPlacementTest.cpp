@@ -4,6 +4,7 @@
 #include "dispenser/console/GwoPage.h"
 #include "dispenser/console/HuvPage.h"
 #include "platform/ScrollingPage.h"
+#include "platform/X11Frame.h"
 #include "reader/commands/ExtraFunctionsPage.h"
 #include "reader/console/MonitorPage.h"
 #include "reader/contactless/MifarePage.h"
@@ -268,6 +269,112 @@ TEST_F(WindowPlacement, NothingOfTheOpeningOutlivesIt)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         ASSERT_TRUE(settled(*window));
         EXPECT_FALSE(stillOpening(*window));
+    }
+}
+
+// A window hidden before the report of its frame reaches it ends its opening there: nothing of
+// it is left to wait for the frame, and shown again the window is not placed anew but stands
+// where the window manager puts a window that nobody places.
+TEST_F(WindowPlacement, AWindowHiddenBeforeItsFrameIsNotPlacedWhenShownAgain)
+{
+    const QPoint aside = area.topLeft() + QPoint(30, 40);
+    // Shows the window, hides it once it is framed on the server, moves it aside and shows it
+    // again; returns where its frame stands then.
+    const auto hiddenAndShownAgain = [&](QWidget& window) {
+        window.show();
+        EXPECT_TRUE(framedOnServer(window));
+        window.hide();
+        EXPECT_FALSE(stillOpening(window));
+        EXPECT_TRUE(withdrawn(window));
+        window.move(aside);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(settled(window));
+        EXPECT_FALSE(stillOpening(window));
+        return wholeFrame(window).topLeft();
+    };
+    AboutDialog dialog;
+    Fakamain console(ui, clock, ports->factory());
+    const std::pair<const char*, QWidget*> windows[] = {{"dialog", &dialog}, {"console", &console}};
+    for (const auto& [name, window] : windows) {
+        SCOPED_TRACE(name);
+        QWidget unplaced;
+        unplaced.setMinimumSize(window->minimumSize());
+        unplaced.resize(window->size());
+        const QPoint expected = hiddenAndShownAgain(unplaced);
+        const QPoint shownAgain = hiddenAndShownAgain(*window);
+        EXPECT_EQ(shownAgain, expected) << at(shownAgain).toStdString() << ", unplaced " << at(expected).toStdString();
+    }
+}
+
+// A console maximised as soon as it shows, and so maximised by its window manager as it frames
+// it, stays maximised: the report of the frame, which comes with the news of the maximise,
+// places nothing. (The reader console: the dispenser console offers no maximise button, which a
+// window manager may take as a refusal.)
+TEST_F(WindowPlacement, AConsoleMaximisedBeforeItsFrameStaysMaximised)
+{
+    main->show();
+    main->setWindowState(Qt::WindowMaximized);
+    ASSERT_TRUE(framedAndMaximisedOnServer(*main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    ASSERT_TRUE(settled(*main));
+    EXPECT_TRUE(main->windowState() & Qt::WindowMaximized);
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || underWindowManager()) {
+        EXPECT_TRUE(wholeFrame(*main).contains(area)) << rectText(wholeFrame(*main));
+    }
+    EXPECT_FALSE(stillOpening(*main));
+}
+
+// Over a slow link to the X server (a remote desktop) every question the placement asks is a
+// round trip that the opening window waits for: a dialog's opening asks at most 6 times, a
+// console's 9, whatever the window manager.
+TEST_F(WindowPlacement, AnOpeningAsksTheXServerLittle)
+{
+    struct Case {
+        const char* window;
+        std::uint64_t atMost;
+        std::function<void(const std::function<void(QWidget&)>&)> open;  // opens it, has it counted once shown
+    };
+    const auto shown = [](QWidget& w) {
+        return [&w](const std::function<void(QWidget&)>& count) {
+            w.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+            count(w);
+        };
+    };
+    const auto modal = [this](const char* button) {
+        return [this, button](const std::function<void(QWidget&)>& count) {
+            ui.dialogSteps.push_back([&count](QDialog& d) {
+                count(d);
+                return int(QDialog::Rejected);
+            });
+            find<QPushButton>(QLatin1String(button))->click();
+            EXPECT_TRUE(ui.dialogSteps.empty()) << "the window never opened";
+            ui.dialogSteps.clear();
+        };
+    };
+    AboutDialog about;
+    readerOf("TOQ");
+    const Case cases[] = {
+        {"AboutDialog", 6, shown(about)},
+        {"Comportset", 6, modal("IROpencom")},
+        {"PopOptionFormTOQ", 6, modal("IRPOP")},
+        {"ReaderMain", 9, shown(*main)},
+        {"Fakamain", 9, shown(*dispensers)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        const std::uint64_t before = x11RoundTrips();
+        c.open([&](QWidget& w) {
+            ASSERT_TRUE(settled(w));
+            EXPECT_FALSE(stillOpening(w));
+            const std::uint64_t asked = x11RoundTrips() - before;
+            EXPECT_LE(asked, c.atMost);
+            // On X11 the count counts: the opening has to ask at least once.
+            if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+                EXPECT_GT(asked, 0u);
+            }
+        });
     }
 }
 

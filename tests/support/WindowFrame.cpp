@@ -1,17 +1,19 @@
 #include "support/WindowFrame.h"
 
-#include "platform/ScreenCentre.h"
-#include "platform/X11Frame.h"
-
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <poll.h>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -19,7 +21,13 @@ namespace {
 
 bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
-// A connection of the test's own to the X server the application shows its windows on.
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T>
+Reply<T> owned(T* reply) { return Reply<T>(reply, &std::free); }
+
+// A connection of the test's own to the X server the application shows its windows on: what it
+// reads, it reads by requests of its own, not by the code under test.
 class X {
 public:
     static X& server()
@@ -27,29 +35,88 @@ public:
         static X x;
         return x;
     }
+    bool ok() const { return !xcb_connection_has_error(c); }
+
+    xcb_atom_t atom(const char* name)
+    {
+        const auto r = owned(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
+        return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+    xcb_get_property_cookie_t ask(xcb_window_t w, const char* property, xcb_atom_t type)
+    {
+        return xcb_get_property(c, 0, w, atom(property), type, 0, 64);
+    }
+    // The 32-bit values of a property asked for, or nothing when the window lacks it.
+    std::optional<std::vector<uint32_t>> values(xcb_get_property_cookie_t asked, xcb_atom_t type)
+    {
+        const auto r = owned(xcb_get_property_reply(c, asked, nullptr));
+        if (!r || r->format != 32 || r->type != type) return std::nullopt;
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
+        return std::vector<uint32_t>(v, v + xcb_get_property_value_length(r.get()) / 4);
+    }
+    std::optional<std::vector<uint32_t>> values(xcb_window_t w, const char* property, xcb_atom_t type)
+    {
+        return values(ask(w, property, type), type);
+    }
+
+    // The EWMH way: a window manager names a window of its own on the root window, and that
+    // window names itself, so a name left behind by a manager that has gone does not count.
+    bool windowManagerRuns()
+    {
+        const auto named = values(root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
+        if (!named || named->size() != 1) return false;
+        const auto itself = values((*named)[0], "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
+        return itself && *itself == *named;
+    }
+
+    // Waits until the condition holds, asking it again at each change of the window's
+    // properties or structure; the application's own events are left alone meanwhile.
+    bool until(xcb_window_t w, const std::function<bool()>& holds, int ms)
+    {
+        const uint32_t watch = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY, none = 0;
+        xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &watch);
+        const QDeadlineTimer deadline(ms);
+        bool held;
+        while (!(held = holds()) && !deadline.hasExpired()) {
+            if (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+                std::free(e);
+                continue;
+            }
+            pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+            poll(&p, 1, int(deadline.remainingTime()));
+        }
+        xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &none);
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) std::free(e);
+        return held;
+    }
+
     xcb_connection_t* c = nullptr;
     xcb_window_t root = 0;
-
-    std::optional<std::vector<uint32_t>> cardinals(xcb_window_t w, const char* name, xcb_atom_t type)
-    {
-        return xcbprop::cardinals(c, w, xcbprop::atom(c, name), type);
-    }
-    bool windowManagerRuns() { return xcbprop::windowManagerRuns(c); }
 
 private:
     X()
     {
         c = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(c)) return;
-        root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        if (ok()) root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     }
     ~X() { xcb_disconnect(c); }
 };
 
-// The window's own area on the root window and the frame extents its window manager gave it.
+// Sends what the application has asked of the server, without taking in any of its events.
+void sendAppRequests() { xcb_flush(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection()); }
+
+// The server counts its own pixels; Qt's geometry counts device-independent ones, a rectangle's
+// place and size and each margin rounded apart, as Qt rounds them.
+QRect inQtPixels(const QRect& r, qreal ratio) { return QRect(r.topLeft() / ratio, r.size() / ratio); }
+int inQtPixels(uint32_t v, qreal ratio) { return qRound(qreal(v) / ratio); }
+
+// The window's own area on the root window and the frame extents its window manager gave it, in
+// Qt's pixels.
 struct ClientPlace {
     QRect inside;
-    std::optional<std::vector<uint32_t>> extents;  // left, right, top, bottom
+    std::optional<QMargins> extents;
+
+    QRect frame() const { return extents ? inside.marginsAdded(*extents) : inside; }
 };
 
 ClientPlace clientPlace(QWidget& window)
@@ -57,21 +124,18 @@ ClientPlace clientPlace(QWidget& window)
     QCoreApplication::processEvents();  // what Qt asked of the server has been sent
     X& x = X::server();
     const auto id = xcb_window_t(window.winId());
+    const auto geometry = xcb_get_geometry(x.c, id);
+    const auto onRoot = xcb_translate_coordinates(x.c, id, x.root, 0, 0);
+    const auto extents = x.ask(id, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
     ClientPlace p;
-    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(
-        xcb_get_geometry_reply(x.c, xcb_get_geometry(x.c, id), nullptr), &std::free);
-    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> t(
-        xcb_translate_coordinates_reply(x.c, xcb_translate_coordinates(x.c, id, x.root, 0, 0), nullptr), &std::free);
-    if (g && t) p.inside = QRect(t->dst_x, t->dst_y, g->width, g->height);
-    p.extents = xcbprop::frameExtents(x.c, id, xcbprop::atom(x.c, "_NET_FRAME_EXTENTS"));
+    const auto g = owned(xcb_get_geometry_reply(x.c, geometry, nullptr));
+    const auto t = owned(xcb_translate_coordinates_reply(x.c, onRoot, nullptr));
+    const qreal ratio = window.devicePixelRatio();
+    if (g && t) p.inside = inQtPixels(QRect(t->dst_x, t->dst_y, g->width, g->height), ratio);
+    // left, right, top, bottom
+    if (const auto e = x.values(extents, XCB_ATOM_CARDINAL); e && e->size() == 4)
+        p.extents = QMargins(inQtPixels((*e)[0], ratio), inQtPixels((*e)[2], ratio), inQtPixels((*e)[1], ratio), inQtPixels((*e)[3], ratio));
     return p;
-}
-
-QRect frameOf(const ClientPlace& p)
-{
-    if (!p.extents) return p.inside;
-    const std::vector<uint32_t>& e = *p.extents;
-    return p.inside.adjusted(-int(e[0]), -int(e[2]), int(e[1]), int(e[3]));
 }
 
 }  // namespace
@@ -87,20 +151,21 @@ bool underWindowManager()
     if (!qEnvironmentVariableIsEmpty("ZAN_TEST_WINDOW_MANAGER")) return true;
     if (!onX11()) return false;
     X& x = X::server();
-    return !xcb_connection_has_error(x.c) && x.windowManagerRuns();
+    return x.ok() && x.windowManagerRuns();
 }
 
 QRect wholeFrame(QWidget& window)
 {
-    return onX11() ? frameOf(clientPlace(window)) : window.frameGeometry();
+    return onX11() ? clientPlace(window).frame() : window.frameGeometry();
 }
 
 QRect workingArea(const QScreen& screen)
 {
     if (onX11()) {
         X& x = X::server();
-        const auto area = x.cardinals(x.root, "_NET_WORKAREA", XCB_ATOM_CARDINAL);
-        if (area && area->size() >= 4) return QRect(int((*area)[0]), int((*area)[1]), int((*area)[2]), int((*area)[3]));
+        const auto area = x.values(x.root, "_NET_WORKAREA", XCB_ATOM_CARDINAL);
+        if (area && area->size() >= 4)
+            return inQtPixels(QRect(int((*area)[0]), int((*area)[1]), int((*area)[2]), int((*area)[3])), screen.devicePixelRatio());
     }
     return screen.availableGeometry();
 }
@@ -116,16 +181,17 @@ testing::AssertionResult settled(QWidget& window)
     constexpr int kAtMost = 5000;
     QElapsedTimer since, all;
     all.start();
-    QRect last;
+    QRect last, inside;
     bool framed = false;
     while (all.elapsed() < kAtMost) {
         if (managed && !X::server().windowManagerRuns())
             return testing::AssertionFailure() << "no window manager frames the windows: it has gone away, or never ran";
         const ClientPlace p = clientPlace(window);
-        const QRect frame = frameOf(p);
-        // Qt's own idea of the frame is where it last asked the window to go: until the server
-        // agrees, a request is still on its way (on Qt's connection, not this one).
-        if ((managed && !p.extents) || frame != last || frame != frameRect(window)) {
+        const QRect frame = p.frame();
+        inside = p.inside;
+        // Qt's geometry is where it last asked the window to go, or where the server last said it
+        // went: until the two agree, a request or its answer is still on its way.
+        if ((managed && !p.extents) || frame != last || inside != window.geometry()) {
             last = frame;
             since.start();
         } else if (since.elapsed() >= still) {
@@ -135,6 +201,58 @@ testing::AssertionResult settled(QWidget& window)
         QTest::qWait(20);
     }
     if (managed && !framed) return testing::AssertionFailure() << window.objectName().toStdString() << ": the window manager never framed it";
-    return testing::AssertionFailure() << window.objectName().toStdString() << ": its frame never stood still where Qt put it (the server's "
-                                       << rectText(last) << ", Qt's " << rectText(frameRect(window)) << ")";
+    return testing::AssertionFailure() << window.objectName().toStdString() << ": it never stood still where Qt put it (the server's "
+                                       << rectText(inside) << ", Qt's " << rectText(window.geometry()) << ")";
+}
+
+namespace {
+
+// Waits until the window manager has framed the window on the server, and given it the states
+// named, for the window's next look at its events.
+testing::AssertionResult framedOnServerIn(QWidget& window, const std::vector<const char*>& states)
+{
+    if (!onX11() || !underWindowManager()) return testing::AssertionSuccess();
+    sendAppRequests();
+    X& x = X::server();
+    const auto id = xcb_window_t(window.winId());
+    std::vector<uint32_t> wanted;
+    for (const char* state : states) wanted.push_back(x.atom(state));
+    const auto framed = [&] {
+        const auto extents = x.ask(id, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+        const auto stateList = x.ask(id, "_NET_WM_STATE", XCB_ATOM_ATOM);
+        const auto has = x.values(stateList, XCB_ATOM_ATOM).value_or(std::vector<uint32_t>());
+        return x.values(extents, XCB_ATOM_CARDINAL).has_value() &&
+               std::all_of(wanted.begin(), wanted.end(), [&](uint32_t s) { return std::find(has.begin(), has.end(), s) != has.end(); });
+    };
+    if (x.until(id, framed, 5000)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << window.objectName().toStdString() << ": the window manager never framed it so";
+}
+
+}  // namespace
+
+testing::AssertionResult framedOnServer(QWidget& window) { return framedOnServerIn(window, {}); }
+
+testing::AssertionResult framedAndMaximisedOnServer(QWidget& window)
+{
+    return framedOnServerIn(window, {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"});
+}
+
+testing::AssertionResult withdrawn(QWidget& window)
+{
+    if (!onX11() || !underWindowManager()) return testing::AssertionSuccess();
+    sendAppRequests();
+    X& x = X::server();
+    const auto id = xcb_window_t(window.winId());
+    // Unmapped, back on the root window and no longer in the window manager's normal state.
+    const auto letGo = [&] {
+        const auto attributes = xcb_get_window_attributes(x.c, id);
+        const auto tree = xcb_query_tree(x.c, id);
+        const auto wmState = x.ask(id, "WM_STATE", x.atom("WM_STATE"));
+        const auto a = owned(xcb_get_window_attributes_reply(x.c, attributes, nullptr));
+        const auto t = owned(xcb_query_tree_reply(x.c, tree, nullptr));
+        const auto state = x.values(wmState, x.atom("WM_STATE"));
+        return a && t && a->map_state == XCB_MAP_STATE_UNMAPPED && t->parent == x.root && (!state || state->empty() || (*state)[0] == 0);
+    };
+    if (x.until(id, letGo, 5000)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << window.objectName().toStdString() << ": the window manager never let it go";
 }

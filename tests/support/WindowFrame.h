@@ -7,12 +7,14 @@ class QScreen;
 class QWidget;
 
 // Where windows stand as the window system itself reports them. Under X11 the figures come from
-// the X server over a connection of their own, not through Qt: a window's place on the root
-// window widened by the _NET_FRAME_EXTENTS its window manager set, and the root window's
-// _NET_WORKAREA. Elsewhere (the offscreen platform) they are Qt's frame and available geometry.
+// the X server over a connection of their own, by requests of their own, neither through Qt nor
+// through the placement code: a window's place on the root window widened by the
+// _NET_FRAME_EXTENTS its window manager set, and the root window's _NET_WORKAREA, both turned
+// from the server's pixels into Qt's by the pixel ratio. Elsewhere (the offscreen platform) they
+// are Qt's frame and available geometry.
 
-// True when the windows are on an X server that a window manager frames, or should be (the
-// X-server wrapper said it started one).
+// True when the windows are on an X server that a window manager frames (one that names itself
+// in _NET_SUPPORTING_WM_CHECK), or should be (the X-server wrapper said it started one).
 bool underWindowManager();
 
 // "x,y wxh", for a failed check's message.
@@ -25,7 +27,18 @@ QRect wholeFrame(QWidget& window);
 QRect workingArea(const QScreen& screen);
 
 // Under a window manager, waits until it has framed the shown window and the frame has stood
-// still for a while, so that whatever the window does when its frame arrives has been done;
-// fails when the window manager has gone. On a bare X server it waits until the server has done
-// what Qt asked of it; elsewhere it only lets pending events through.
+// still for a while where Qt's geometry says the window is, so that whatever the window does
+// when its frame arrives has been done; fails when the window manager has gone. On a bare X
+// server it waits until the server agrees with Qt's geometry; elsewhere it only lets pending
+// events through.
 testing::AssertionResult settled(QWidget& window);
+
+// Under a window manager, waits until it has framed the shown window on the server, without
+// letting the application see any of it: the frame's report is still on its way to the window.
+// Elsewhere it returns at once.
+testing::AssertionResult framedOnServer(QWidget& window);
+// The same, until the window manager has also maximised the window on the server.
+testing::AssertionResult framedAndMaximisedOnServer(QWidget& window);
+// Under a window manager, waits until it has let the hidden window go, after framing it.
+// Elsewhere it returns at once.
+testing::AssertionResult withdrawn(QWidget& window);

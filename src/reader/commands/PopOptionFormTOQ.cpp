@@ -123,7 +123,7 @@ void PopOptionFormTOQ::onLabel1Click()
     Label1->setText(show ? QStringLiteral("'自动测试走卡位'折叠<<--") : QStringLiteral("'自动测试走卡位'展开-->>"));
     TestPanelExpanded = show ? -1 : 0;
     layout()->activate();
-    centreOnScreen(*this);  // again for the new size, as when it opened
+    centreOnScreen(*this, frameMargins(*this));  // again for the new size, as when it opened
 }
 
 void PopOptionFormTOQ::onRCommandClicked()

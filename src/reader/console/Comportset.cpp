@@ -152,7 +152,7 @@ Comportset::Comportset(ReaderContext& ctx, QWidget* parent) : QDialog(parent), c
     AutoPanelExpanded = kFalse;
     ReaderErrorShown = kFalse;
     setFolded(true);
-    placeWhenOpened(*this, [this](QWidget&) { centreOnFullScreen(); });
+    placeWhenOpened(*this, [this](QWidget&, const QMargins& frame) { centreOnFullScreen(frame); });
 }
 
 bool Comportset::eventFilter(QObject* watched, QEvent* event)
@@ -170,14 +170,14 @@ void Comportset::setFolded(bool folded)
     setFixedSize(kWidthPx, (folded ? kFoldedTwips : kUnfoldedTwips) / kTwipsPerPixel);
 }
 
-void Comportset::centreOnFullScreen()
+void Comportset::centreOnFullScreen(const QMargins& frame)
 {
     const QScreen* s = screen();
     if (!s) return;
     // The window's size here is its whole frame, as the formula has always meant it.
     const QRect r = s->geometry();
-    const QSize size = frameRect(*this).size();
-    moveFrameTo(*this, QPoint(r.x() + (r.width() - size.width()) / 2, r.y() + (r.height() - size.height()) / 2));
+    const QSize size = frameRect(*this, frame).size();
+    moveFrameTo(*this, QPoint(r.x() + (r.width() - size.width()) / 2, r.y() + (r.height() - size.height()) / 2), frame);
 }
 
 void Comportset::onAutoLabelClicked()
@@ -191,7 +191,7 @@ void Comportset::onAutoLabelClicked()
         AutoLabel->setText(QStringLiteral("'自动扫描'展开-->>"));
         AutoPanelExpanded = kFalse;
     }
-    centreOnFullScreen();
+    centreOnFullScreen(frameMargins(*this));
 }
 
 void Comportset::onCommand2Clicked() { reject(); }

@@ -55,7 +55,7 @@ protected:
 private:
     void setFolded(bool folded);
     // Its own centring: the whole frame in the middle of the full screen, taskbar included.
-    void centreOnFullScreen();
+    void centreOnFullScreen(const QMargins& frame);
 
     ReaderContext& ctx_;
 };
