@@ -7,21 +7,6 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
-namespace {
-
-// Without the fonts a run asked for by name, every test of that run is skipped, with the reason
-// (without the default ones the fonts test fails).
-class FontsMissing : public ::testing::Environment {
-public:
-    explicit FontsMissing(QString why) : why_(std::move(why)) {}
-    void SetUp() override { GTEST_SKIP() << why_.toStdString(); }
-
-private:
-    QString why_;
-};
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     // Discovery runs this binary without the test's environment: choose the offscreen
@@ -41,10 +26,13 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // Without the fonts a run asked for by name, that run is skipped, with the reason, as CTest
+    // and the X-server wrapper read it (without the default ones the fonts test fails).
     const QString chinese = chosenTestFonts().chinese;
-    if (chosenTestFonts().asked && !QFontDatabase::hasFamily(chinese))
-        ::testing::AddGlobalTestEnvironment(new FontsMissing(
-            chinese + QStringLiteral(" is not installed: ./scripts/deps.sh installs it (--fonts=") +
-            QString::fromLatin1(chosenTestFonts().name) + QLatin1Char(')')));
+    if (chosenTestFonts().asked && !QFontDatabase::hasFamily(chinese) && !GTEST_FLAG_GET(list_tests)) {
+        std::printf("[  SKIPPED ] %s is not installed: ./scripts/deps.sh installs it (--fonts=%s)\n", qPrintable(chinese),
+                    chosenTestFonts().name.constData());
+        return 0;
+    }
     return RUN_ALL_TESTS();
 }

@@ -157,6 +157,7 @@ for run in $(seq "$runs"); do
   status=${PIPESTATUS[0]}
   set -e
   [ "$status" = 0 ] || fail "run $run of $runs failed (exit status $status)"
-  grep -q '^\[  PASSED  \] [1-9]' "$home/out" || fail "no test ran"
+  # A run whose fonts are not installed skips every test, and says so.
+  grep -q -E '^\[  (PASSED  \] [1-9]|SKIPPED \] )' "$home/out" || fail "no test ran"
   if [ -n "$wm_pid" ] && ! kill -0 "$wm_pid" 2>/dev/null; then fail "the window manager went away during the run"; fi
 done
