@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     // Without the fonts a run asked for by name, that run is skipped, with the reason, as CTest
     // and the X-server wrapper read it (without the default ones the fonts test fails).
     const QString chinese = chosenTestFonts().chinese;
-    if (chosenTestFonts().asked && !QFontDatabase::hasFamily(chinese) && !GTEST_FLAG_GET(list_tests)) {
+    if (testFontsNamed() && !QFontDatabase::hasFamily(chinese) && !GTEST_FLAG_GET(list_tests)) {
         std::printf("[  SKIPPED ] %s is not installed: ./scripts/deps.sh installs it (--fonts=%s)\n", qPrintable(chinese),
                     chosenTestFonts().name.constData());
         return 0;

@@ -6,23 +6,23 @@
 namespace {
 
 const TestFonts kFonts[] = {
-    {"wenquanyi", QStringLiteral("WenQuanYi Micro Hei"), false},
-    {"noto-sans-cjk", QStringLiteral("Noto Sans CJK SC"), false},
+    {"wenquanyi", QStringLiteral("WenQuanYi Micro Hei")},
+    {"noto-sans-cjk", QStringLiteral("Noto Sans CJK SC")},
 };
-TestFonts chosen = kFonts[0];
+const TestFonts* chosen = &kFonts[0];
+bool named = false;
 
 }  // namespace
 
 bool chooseTestFonts(int& argc, char** argv, QString& why)
 {
     static const char kFlag[] = "--fonts=";
-    QByteArray name = chosen.name;
-    bool asked = false;
+    QByteArray name = chosen->name;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], kFlag, sizeof kFlag - 1) == 0) {
             name = argv[i] + sizeof kFlag - 1;
-            asked = true;
+            named = true;
         } else {
             argv[kept++] = argv[i];
         }
@@ -37,10 +37,11 @@ bool chooseTestFonts(int& argc, char** argv, QString& why)
         why = QStringLiteral("--fonts=%1: no such fonts file %2").arg(QString::fromLatin1(name), file);
         return false;
     }
-    chosen = *found;
-    chosen.asked = asked;
+    chosen = found;
     qputenv("FONTCONFIG_FILE", QFile::encodeName(file));
     return true;
 }
 
-const TestFonts& chosenTestFonts() { return chosen; }
+const TestFonts& chosenTestFonts() { return *chosen; }
+
+bool testFontsNamed() { return named; }

@@ -8,7 +8,6 @@
 struct TestFonts {
     QByteArray name;  // the name of the file, less ".conf"
     QString chinese;  // the family that draws the Chinese captions
-    bool asked;       // named on the command line
 };
 
 // Takes --fonts=NAME off the command line and puts that file in FONTCONFIG_FILE: call before
@@ -17,3 +16,5 @@ bool chooseTestFonts(int& argc, char** argv, QString& why);
 
 // The fonts chosen for this run.
 const TestFonts& chosenTestFonts();
+// True when the command line named them, rather than leaving the default.
+bool testFontsNamed();

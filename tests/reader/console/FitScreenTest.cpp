@@ -13,8 +13,8 @@
 #include "support/WindowFrame.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScreen>
@@ -37,7 +37,7 @@ protected:
     static std::string lines(const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); }
 };
 
-// The scroll area that holds a control of the reader console's own column, if any.
+// The nearest scroll area that holds a control, if any.
 QScrollArea* scrollAreaOf(QWidget* control)
 {
     for (QWidget* w = control->parentWidget(); w; w = w->parentWidget())
