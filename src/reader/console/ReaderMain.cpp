@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/ModuleState.h"
 #include "platform/ScreenCentre.h"
+#include "platform/ScrollingColumn.h"
 #include "platform/ScrollingPage.h"
 #include "platform/Text.h"
 #include "platform/TwoRowTabs.h"
