@@ -1,5 +1,6 @@
 #include "platform/ScreenCentre.h"
 
+#include "platform/ScrollingPage.h"
 #include "platform/X11Frame.h"
 
 #include <QAbstractNativeEventFilter>
@@ -175,9 +176,10 @@ void centreOnScreenWhenShown(QWidget& window) { placeWhenOpened(window, centreOn
 
 void fitToScreenWhenShown(QWidget& window, OpenAt where)
 {
-    // The usual size is the one the window has when it opens, before any fit.
+    // The usual size is the one the window has when it opens, before any fit, widened where a
+    // page needs more room at the fonts it is given (a desktop's larger font).
     placeWhenOpened(window, [where, usual = QSize()](QWidget& w, const QMargins& frame) mutable {
-        if (!usual.isValid()) usual = w.size();
+        if (!usual.isValid()) usual = w.size() + QSize(widthThePagesLack(w), 0);
         fitToScreen(w, usual, frame);
         if (where == OpenAt::ScreenCentre) centreOnScreen(w, frame);
     });

@@ -34,6 +34,6 @@ void centreOnScreenWhenShown(QWidget& window);
 // Where a console opens: where the window system puts a new window, or in the middle of the
 // working area. Either way a console that fits the working area stands inside it.
 enum class OpenAt { WindowSystemsChoice, ScreenCentre };
-// Opens a console at its present (usual) size, or at its screen's working area where that is
-// smaller, whole frame included, but never below the 1024x560 that a scaled laptop screen offers.
+// Opens a console at its present (usual) size, wider where its pages need more room at the
+// fonts it is given, or at its screen's working area where that is smaller, whole frame included, but never below the 1024x560 that a scaled laptop screen offers.
 void fitToScreenWhenShown(QWidget& window, OpenAt where = OpenAt::WindowSystemsChoice);

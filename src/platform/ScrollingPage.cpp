@@ -2,11 +2,28 @@
 
 #include "platform/TwoRowTabs.h"
 
-#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <algorithm>
 #include <QTabWidget>
+
+namespace {
+
+// The least width a page takes with the widest page of each inner tab control in front: such a
+// control asks only for the room of its tabs and its current page.
+int leastWidthOf(const QWidget* page)
+{
+    int least = page->minimumSizeHint().width();
+    for (const TwoRowTabs* inner : page->findChildren<TwoRowTabs*>()) {
+        int widest = 0;
+        for (int i = 0; i < inner->count(); ++i) widest = std::max(widest, inner->page(i)->minimumSizeHint().width());
+        least += std::max(0, widest - inner->minimumSizeHint().width());
+    }
+    return least;
+}
+
+}  // namespace
 
 void addScrollingPage(QTabWidget* tabs, QWidget* page, const QString& caption)
 {
@@ -15,6 +32,22 @@ void addScrollingPage(QTabWidget* tabs, QWidget* page, const QString& caption)
     area->setWidgetResizable(true);
     area->setWidget(page);
     tabs->addTab(area, caption);
+}
+
+int widthThePagesLack(const QWidget& window)
+{
+    int lack = 0;
+    for (const QTabWidget* tabs : window.findChildren<QTabWidget*>()) {
+        // Every page of a tab control has the room its current page has.
+        const QWidget* current = tabs->currentWidget();
+        for (int i = 0; i < tabs->count(); ++i) {
+            const auto* area = qobject_cast<const QScrollArea*>(tabs->widget(i));
+            if (!current || !area || !area->widget()) continue;
+            const int need = leastWidthOf(area->widget()) + area->verticalScrollBar()->sizeHint().width();
+            lack = std::max(lack, need - current->width());
+        }
+    }
+    return lack;
 }
 
 void bringForward(QWidget* control)

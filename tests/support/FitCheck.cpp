@@ -139,9 +139,9 @@ QStringList unusableControls(QWidget* window, QSize screen)
     return out;
 }
 
-QStringList unusableOnEveryPage(QWidget* window, QSize screen)
+QStringList onEveryPage(QWidget* window, const std::function<QStringList()>& check)
 {
-    QStringList out = unusableControls(window, screen);
+    QStringList out = check();
     QSet<QString> seen(out.begin(), out.end());  // a fault outside the pages is told once
     const std::vector<TabControl> all = tabControls(window);
     for (const TabControl& t : all) {
@@ -155,12 +155,27 @@ QStringList unusableOnEveryPage(QWidget* window, QSize screen)
                 }
         for (int i = 0; i < t.count; ++i) {
             t.select(i);
-            for (const QString& line : unusableControls(window, screen))
+            for (const QString& line : check())
                 if (!seen.contains(line)) {
                     seen.insert(line);
                     out << path + t.caption(i) + QStringLiteral(": ") + line;
                 }
         }
     }
+    return out;
+}
+
+QStringList unusableOnEveryPage(QWidget* window, QSize screen)
+{
+    return onEveryPage(window, [&] { return unusableControls(window, screen); });
+}
+
+QStringList scrollingSideways(QWidget* window)
+{
+    settle();
+    QStringList out;
+    for (QScrollArea* area : window->findChildren<QScrollArea*>())
+        if (area->isVisible() && area->horizontalScrollBar()->maximum() > 0)
+            out << describe(area->widget() ? area->widget() : area) + QStringLiteral(" scrolls sideways by %1 px").arg(area->horizontalScrollBar()->maximum());
     return out;
 }

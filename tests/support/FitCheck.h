@@ -1,6 +1,7 @@
 #pragma once
 #include <QSize>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -10,5 +11,12 @@ class QWidget;
 // height). Returns one line per control that does not, naming its page.
 QStringList unusableControls(QWidget* window, QSize screen);
 
-// The same on every page of every tab control of the window, nested ones included.
+// Runs a check of the window with every page of every tab control in front in turn, nested
+// ones included; each line it returns is told once, after the path of the page it was found on.
+QStringList onEveryPage(QWidget* window, const std::function<QStringList()>& check);
+
+// unusableControls on every page.
 QStringList unusableOnEveryPage(QWidget* window, QSize screen);
+
+// One line per scroll area shown in the window that scrolls sideways, and by how much.
+QStringList scrollingSideways(QWidget* window);

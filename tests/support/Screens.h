@@ -6,9 +6,10 @@
 
 // The screens of the test platform: a desktop as the primary screen and, to its right, a screen
 // as small as the smallest working area the consoles are made for (a 1366x768 laptop at 125%
-// less its taskbar).
+// less its taskbar), and beyond it the working area of a 1366x768 laptop at 100% less its panel.
 inline const QRect kDeskScreen(0, 0, 1280, 800);
 inline const QRect kSmallestWorkingArea(1280, 0, 1024, 560);
+inline const QRect kLaptopWorkingArea(2304, 0, 1366, 728);
 
 // The offscreen platform's description of those screens.
 inline QByteArray offscreenScreens()
@@ -21,8 +22,8 @@ inline QByteArray offscreenScreens()
             .arg(r.width())
             .arg(r.height());
     };
-    return QStringLiteral(R"({"windowFrameMargins": true, "screens": [%1, %2]})")
-        .arg(screen("desk", kDeskScreen), screen("smallest", kSmallestWorkingArea))
+    return QStringLiteral(R"({"windowFrameMargins": true, "screens": [%1, %2, %3]})")
+        .arg(screen("desk", kDeskScreen), screen("smallest", kSmallestWorkingArea), screen("laptop", kLaptopWorkingArea))
         .toUtf8();
 }
 

@@ -55,8 +55,10 @@ PopOptionFormTOQ::PopOptionFormTOQ(ReaderContext& ctx, QWidget* parent) : Option
     Label1->installEventFilter(this);
     extraArea()->addWidget(Label1);
 
+    // The close button stands beside the test frame, not below it, so that the unfolded dialog
+    // stays short enough for a laptop screen at a desktop's larger font.
     testPanel_ = new QWidget(this);
-    auto* panel = new QVBoxLayout(testPanel_);
+    auto* panel = new QHBoxLayout(testPanel_);
     panel->setContentsMargins(0, 0, 0, 0);
     McardFrame4 = named(new QGroupBox(QStringLiteral("自动测试"), testPanel_), QStringLiteral("McardFrame4"));
     auto* g = new QGridLayout(McardFrame4);
@@ -80,8 +82,8 @@ PopOptionFormTOQ::PopOptionFormTOQ(ReaderContext& ctx, QWidget* parent) : Option
     Command3->setAutoDefault(false);
     RCommand->setAutoDefault(false);
     RsCommand->setAutoDefault(false);
-    panel->addWidget(McardFrame4);
-    panel->addWidget(Command3);
+    panel->addWidget(McardFrame4, 1);
+    panel->addWidget(Command3, 0, Qt::AlignBottom);
     testPanel_->setVisible(false);
     extraArea()->addWidget(testPanel_);
 

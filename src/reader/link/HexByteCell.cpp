@@ -3,13 +3,26 @@
 #include "reader/link/HexKeyFilter.h"
 
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
 
 HexByteCell::HexByteCell(QWidget* parent) : QLineEdit(parent)
 {
     HexKeyFilter::install(this);
     connect(this, &QLineEdit::textChanged, this, &HexByteCell::onTextChanged);
+}
+
+QSize HexByteCell::minimumSizeHint() const
+{
+    // A line edit's least width has room for the font's widest glyph, which a Chinese font
+    // makes as wide as three hex digits; a cell needs room for its two widest digits.
+    const QFontMetrics fm = fontMetrics();
+    int digit = 0;
+    for (char c : QByteArrayLiteral("0123456789ABCDEF")) digit = std::max(digit, fm.horizontalAdvance(QLatin1Char(c)));
+    const QSize least = QLineEdit::minimumSizeHint();
+    return QSize(std::min(least.width(), least.width() - fm.maxWidth() + 2 * digit + 1), least.height());
 }
 
 void HexByteCell::complete()

@@ -20,6 +20,8 @@ public:
     QWidget* next() const { return next_; }
     QWidget* previous() const { return previous_; }
 
+    QSize minimumSizeHint() const override;
+
     // Puts "0" before a single character; an empty or two-character cell stays as it is.
     void complete();
 

@@ -86,22 +86,57 @@ TEST_F(FitScreenTest, ConsolesWorkOnTheSmallestWorkingAreaUnderATallFrame)
     EXPECT_EQ(column->horizontalScrollBar()->maximum(), 0);
 }
 
+// The application's font at another size, as a desktop's theme sets it, while it lives.
+class ApplicationFontSize {
+public:
+    explicit ApplicationFontSize(int points) : saved_(QApplication::font())
+    {
+        QFont f = saved_;
+        f.setPointSize(points);
+        QApplication::setFont(f);
+    }
+    ~ApplicationFontSize() { QApplication::setFont(saved_); }
+
+private:
+    QFont saved_;
+};
+
+// On every page of both consoles, the inner pages of the contact page included.
 TEST_F(FitScreenTest, PagesScrollOnlyUpAndDownThere)
 {
-    main->resize(kUsualOpeningSize);
-    main->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-    TwoRowTabs* contactTabs = main->contactPage->SSTab2;
-    for (int i = 0; i < main->SSTab1->count(); ++i) {
-        main->SSTab1->setCurrentIndex(i);
-        const int inner = i == 3 ? contactTabs->count() : 1;
-        for (int j = 0; j < inner; ++j) {
-            if (i == 3) contactTabs->setCurrentIndex(j);
-            QApplication::processEvents();
-            const auto* area = qobject_cast<QScrollArea*>(main->SSTab1->currentWidget());
-            ASSERT_NE(area, nullptr);
-            EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
-                << main->SSTab1->tabText(i).toStdString() << ' ' << (i == 3 ? contactTabs->tabText(j).toStdString() : "");
+    Fakamain dispensers(ui, clock, ports->factory());
+    const std::pair<const char*, QWidget*> consoles[] = {{"reader", main.get()}, {"dispensers", &dispensers}};
+    for (const QSize size : {QSize(1024, 510), QSize(1024, 560), kUsualOpeningSize}) {
+        for (const auto& [name, console] : consoles) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(size.width()) + "x" + std::to_string(size.height()));
+            console->resize(size);
+            console->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(console));
+            const QStringList p = onEveryPage(console, [console = console] { return scrollingSideways(console); });
+            EXPECT_TRUE(p.isEmpty()) << lines(p);
+        }
+    }
+}
+
+// At the larger fonts of the common desktops (KDE 10 pt, GNOME 11 pt) a console opens on a
+// 1366x768 laptop as wide as its widest page needs, within the working area.
+TEST_F(FitScreenTest, PagesScrollOnlyUpAndDownOnALaptopAtADesktopsFont)
+{
+    for (const int points : {9, 10, 11}) {
+        const ApplicationFontSize font(points);
+        ReaderMain reader(ui, clock, ports->factory());
+        Fakamain dispensers(ui, clock, ports->factory());
+        const std::pair<const char*, QWidget*> consoles[] = {{"reader", &reader}, {"dispensers", &dispensers}};
+        for (const auto& [name, console] : consoles) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(points) + " pt");
+            console->move(kLaptopWorkingArea.topLeft());
+            console->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(console));
+            ASSERT_TRUE(settled(*console));
+            EXPECT_EQ(console->screen()->availableGeometry(), kLaptopWorkingArea);
+            EXPECT_TRUE(kLaptopWorkingArea.contains(wholeFrame(*console))) << rectText(wholeFrame(*console));
+            const QStringList p = onEveryPage(console, [console = console] { return scrollingSideways(console); });
+            EXPECT_TRUE(p.isEmpty()) << lines(p);
         }
     }
 }
@@ -183,5 +218,25 @@ TEST_F(FitScreenTest, ReaderDialogsFitTheScreen)
         std::unique_ptr<QWidget> dialog = c.open();
         const QStringList p = problems(dialog.get());
         EXPECT_TRUE(p.isEmpty()) << lines(p);
+    }
+}
+
+// "卡走位" with its test panel folded and unfolded, at a desktop's 11 pt, inside the smallest
+// working area by its whole frame, every control usable there.
+TEST_F(FitScreenTest, CardMoveDialogFitsTheSmallestWorkingAreaAtADesktopsFont)
+{
+    const ApplicationFontSize font(11);
+    PopOptionFormTOQ dialog(*main, main.get());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (const bool unfolded : {false, true}) {
+        SCOPED_TRACE(unfolded ? "unfolded" : "folded");
+        if (unfolded) QTest::mouseClick(dialog.Label1, Qt::LeftButton);
+        ASSERT_EQ(dialog.McardFrame4->isVisible(), unfolded);
+        const QStringList p = unusableControls(&dialog, kSmallestWorkingArea.size());
+        EXPECT_TRUE(p.isEmpty()) << lines(p);
+        // Room to spare for a title bar as tall as the tallest of the common desktops (GNOME's,
+        // under 40 px).
+        EXPECT_LE(wholeFrame(dialog).height() + 40, kSmallestWorkingArea.height()) << rectText(wholeFrame(dialog));
     }
 }
