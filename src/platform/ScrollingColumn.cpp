@@ -6,6 +6,7 @@ ScrollingColumn::ScrollingColumn(QWidget* parent) : QScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
+    setFocusPolicy(Qt::NoFocus);  // Tab goes to the column's controls, which scroll into view
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     setWidget(new QWidget(this));

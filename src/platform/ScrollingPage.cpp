@@ -30,6 +30,7 @@ void addScrollingPage(QTabWidget* tabs, QWidget* page, const QString& caption)
     auto* area = new QScrollArea(tabs);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
+    area->setFocusPolicy(Qt::NoFocus);  // Tab goes to the page's controls, which scroll into view
     area->setWidget(page);
     tabs->addTab(area, caption);
 }

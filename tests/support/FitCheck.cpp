@@ -1,6 +1,6 @@
 #include "support/FitCheck.h"
 
-#include "platform/TwoRowTabs.h"
+#include "support/EveryPage.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -13,8 +13,6 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTabBar>
-#include <QTabWidget>
-#include <functional>
 
 namespace {
 
@@ -95,29 +93,6 @@ void settle()
     }
 }
 
-// Either kind of tab control, seen through one shape.
-struct TabControl {
-    QWidget* control;
-    int count;
-    std::function<void(int)> select;
-    std::function<QWidget*(int)> page;
-    std::function<QString(int)> caption;
-};
-
-std::vector<TabControl> tabControls(QWidget* window)
-{
-    std::vector<TabControl> out;
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (auto* t = qobject_cast<QTabWidget*>(w))
-            out.push_back({t, t->count(), [t](int i) { t->setCurrentIndex(i); }, [t](int i) { return t->widget(i); },
-                           [t](int i) { return t->tabText(i); }});
-        if (auto* t = qobject_cast<TwoRowTabs*>(w))
-            out.push_back({t, t->count(), [t](int i) { t->setCurrentIndex(i); }, [t](int i) { return t->page(i); },
-                           [t](int i) { return t->tabText(i); }});
-    }
-    return out;
-}
-
 }  // namespace
 
 QStringList unusableControls(QWidget* window, QSize screen)
@@ -143,25 +118,13 @@ QStringList onEveryPage(QWidget* window, const std::function<QStringList()>& che
 {
     QStringList out = check();
     QSet<QString> seen(out.begin(), out.end());  // a fault outside the pages is told once
-    const std::vector<TabControl> all = tabControls(window);
-    for (const TabControl& t : all) {
-        // Show the pages that hold this tab control, then each of its own pages.
-        QString path;
-        for (const TabControl& outer : all)
-            for (int i = 0; i < outer.count; ++i)
-                if (outer.page(i)->isAncestorOf(t.control)) {
-                    outer.select(i);
-                    path += outer.caption(i) + QStringLiteral(" / ");
-                }
-        for (int i = 0; i < t.count; ++i) {
-            t.select(i);
-            for (const QString& line : check())
-                if (!seen.contains(line)) {
-                    seen.insert(line);
-                    out << path + t.caption(i) + QStringLiteral(": ") + line;
-                }
-        }
-    }
+    forEveryPage(window, [&](const QString& path, QWidget*) {
+        for (const QString& line : check())
+            if (!seen.contains(line)) {
+                seen.insert(line);
+                out << path + QStringLiteral(": ") + line;
+            }
+    });
     return out;
 }
 

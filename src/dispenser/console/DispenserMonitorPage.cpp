@@ -22,6 +22,7 @@ DispenserMonitorPage::DispenserMonitorPage(DispenserContext& ctx, QWidget* paren
     f.setPointSizeF(10.5);
     SDTDText->setFont(f);
     SDTDText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    SDTDText->setTabChangesFocus(true);  // nobody types a tab into the monitor: Tab moves on, as from every box
     v->addWidget(SDTDText, 1);
 
     auto* row = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include "dispenser/console/DispenserMonitorPage.h"
 #include "dispenser/console/GwoPage.h"
 #include "dispenser/console/HuvPage.h"
+#include "platform/FocusInView.h"
 #include "platform/ScreenCentre.h"
 #include "platform/ScrollingPage.h"
 #include "platform/Widgets.h"
@@ -24,6 +25,7 @@ Fakamain::Fakamain(Ui& ui, Clock& clock, CommPort::DeviceFactory devices, QWidge
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     endProgram = [] { QCoreApplication::quit(); };
+    keepFocusInView();
 
     auto* central = new QWidget(this);
     setCentralWidget(central);

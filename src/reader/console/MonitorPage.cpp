@@ -67,6 +67,7 @@ MonitorPage::MonitorPage(ReaderContext& ctx, QWidget* parent) : QWidget(parent),
     SDTDText = named(new QPlainTextEdit(this), QStringLiteral("SDTDText"));
     SDTDText->setFont(QFont(QStringLiteral("Arial")));
     SDTDText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    SDTDText->setTabChangesFocus(true);  // nobody types a tab into the monitor: Tab moves on, as from every box
     v->addWidget(SDTDText, 1);
     CheckRecord = named(new QCheckBox(QStringLiteral("保留记录"), this), QStringLiteral("CheckRecord"));
     CheckRecord->setVisible(false);

@@ -1,6 +1,7 @@
 #include "reader/console/ReaderMain.h"
 
 #include "platform/Clock.h"
+#include "platform/FocusInView.h"
 #include "platform/ModuleState.h"
 #include "platform/ScreenCentre.h"
 #include "platform/ScrollingColumn.h"
@@ -39,6 +40,7 @@ ReaderMain::ReaderMain(Ui& ui, Clock& clock, CommPort::DeviceFactory devices, QW
 {
     setObjectName(QStringLiteral("ReaderMain"));
     setWindowTitle(QStringLiteral("ZAN 读卡器演示程序 (") + QStringLiteral(__DATE__) + QLatin1Char(')'));
+    keepFocusInView();
     buildWindow();
     resize(1024, 720);  // its usual opening size, cut to a smaller working area when it opens
     fitToScreenWhenShown(*this);

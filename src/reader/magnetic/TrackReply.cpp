@@ -95,6 +95,7 @@ MagTrackBoxes makeMagTrackBoxes(QWidget* parent)
     for (int t = 0; t < 3; ++t) {
         auto* box = named(new QPlainTextEdit(parent), QStringLiteral("Track%1Text1").arg(t + 1));
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        box->setTabChangesFocus(true);  // nobody types a tab into a track: Tab moves on, as from every box
         box->setFont(QFont(QStringLiteral("MS Serif"), 12));
         b.TrackText[size_t(t)] = box;
         b.TrackLen[size_t(t)] = named(new QLabel(QStringLiteral("0位"), parent), indexed(QStringLiteral("TrackLen"), t + 1));
