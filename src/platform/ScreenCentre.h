@@ -36,4 +36,6 @@ void centreOnScreenWhenShown(QWidget& window);
 enum class OpenAt { WindowSystemsChoice, ScreenCentre };
 // Opens a console at its present (usual) size, or at its screen's working area where that is
 // smaller, whole frame included, but never below the 1024x560 that a scaled laptop screen offers.
+// Where the frame is not known before the window shows (Wayland, an X11 window manager that
+// reports no frame), a console too big for the screen at its usual size opens maximised instead.
 void fitToScreenWhenShown(QWidget& window, OpenAt where = OpenAt::WindowSystemsChoice);
