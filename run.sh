@@ -31,7 +31,13 @@ if [ "$simulated" = 1 ]; then
   done
   echo "simulated reader on COM1 = $COM1"
 fi
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+# The console runs on X11 where DISPLAY is set and on Wayland where only WAYLAND_DISPLAY is, unless
+# a platform is chosen (QT_QPA_PLATFORM, -platform): with none of these there is no display.
+chosen=${QT_QPA_PLATFORM:-}
+for a in "${args[@]+"${args[@]}"}"; do
+  case "$a" in -platform | --platform) chosen=$a ;; esac
+done
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "$chosen" ]; then
   echo "no display found: starting under xvfb-run" >&2
   exec xvfb-run -a "$build/zan-console" "${args[@]+"${args[@]}"}"
 fi

@@ -8,6 +8,8 @@ need=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libbenchmark
       libxcb1-dev            # the X11 protocol: a window's frame as the window manager reports it
       icewm x11-utils        # a window manager with title bars and a taskbar for the placement tests
       openbox tint2          # a second one, with a panel at the top of the screen
+      qt6-wayland            # Qt on Wayland: a session with no X server
+      weston xwayland        # a Wayland compositor with its X server for the placement tests
       clang libclang-rt-dev)  # clang and its libFuzzer runtime: the fuzz targets
 missing=()
 for p in "${need[@]}"; do

@@ -1,14 +1,25 @@
+#include "platform/PlatformChoice.h"
 #include "support/Screens.h"
 #include "support/TestFonts.h"
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QTemporaryFile>
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
+    // The window system chosen as the console chooses it, for the test of that choice: it runs
+    // this binary so and reads the platform Qt started on.
+    if (argc > 1 && !std::strcmp(argv[1], "--report-platform")) {
+        choosePlatform(argc, argv);
+        QGuiApplication app(argc, argv);
+        std::printf("%s\n", qPrintable(QGuiApplication::platformName()));
+        return 0;
+    }
     // Discovery runs this binary without the test's environment: choose the offscreen
     // platform here, before the application exists, with the screens the tests expect.
     QTemporaryFile screens;

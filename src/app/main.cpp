@@ -2,6 +2,7 @@
 #include "dispenser/console/Fakamain.h"
 #include "platform/Clock.h"
 #include "platform/CommPort.h"
+#include "platform/PlatformChoice.h"
 #include "platform/QtTranslations.h"
 #include "platform/Ui.h"
 #include "reader/console/ReaderMain.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    choosePlatform(argc, argv);
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(true);
     installQtTranslations(app);

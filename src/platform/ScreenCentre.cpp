@@ -35,6 +35,27 @@ QMargins marginsBy(const FrameState& frame, const QWidget& window)
     return handle ? handle->frameMargins() : QMargins();
 }
 
+// A frame as tall as the tallest the consoles are made for, with thin borders: what a window is
+// counted with where its frame is not known before it first shows.
+constexpr QSize kUnknownFraming(10, 50);
+
+// On Wayland no program learns its window's frame or place, nor the panels, before the window
+// shows; under an X11 window manager that reports no frame, the frame comes when it comes. There a
+// window too big for the screen with such a frame is better maximised, for the window system to
+// size it to the room it leaves, panels and title bar counted.
+bool maximisedRatherThanFitted(const QWidget& window, const FrameState& frame)
+{
+    const bool unknown = QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
+                         (frame.wait == FrameWait::FirstExpose && frame.maximises);
+    const QScreen* s = screenOf(window);
+    if (!unknown || !s) return false;
+    const QWindow* handle = window.windowHandle();
+    const QMargins known = handle ? handle->frameMargins() : QMargins();
+    const QSize usual = window.size() + QSize(widthThePagesLack(window), 0);  // as fitToScreenWhenShown widens it
+    const QSize whole = usual + kUnknownFraming.expandedTo(QSize(known.left() + known.right(), known.top() + known.bottom()));
+    return whole != whole.boundedTo(s->availableGeometry().size());
+}
+
 // Maximised, full screen or minimised: the window manager's to size and place.
 bool sizedByWindowManager(const QWidget& window)
 {
@@ -68,8 +89,8 @@ void fitToScreen(QWidget& window, QSize usual, const QMargins& frame)
 // operator's and the window manager's.
 class OpeningPlacement : public QObject, public QAbstractNativeEventFilter {
 public:
-    OpeningPlacement(QWidget& window, Placement place)
-        : QObject(&window), window_(window), place_(std::move(place))
+    OpeningPlacement(QWidget& window, Placement place, bool mayMaximise)
+        : QObject(&window), window_(window), place_(std::move(place)), mayMaximise_(mayMaximise)
     {
         setObjectName(QStringLiteral("openingPlacement"));
         window.installEventFilter(this);
@@ -106,6 +127,10 @@ private:
         // and the frame, should it be there already.
         const FrameState frame = frameStateOf(window_);
         wait_ = frame.wait;
+        // An X11 window manager is asked once it has the window mapped: weston's, asked before,
+        // may leave a window maximised where its frame first stood.
+        maximise_ = mayMaximise_ && maximisedRatherThanFitted(window_, frame);
+        if (maximise_ && wait_ != FrameWait::FirstExpose) return maximise();
         place_(window_, marginsBy(frame, window_));
         switch (wait_) {
         case FrameWait::Nothing:
@@ -125,11 +150,17 @@ private:
         QMetaObject::invokeMethod(this, [this] {
             if (done_ || !window_.isVisible()) return;
             if (sizedByWindowManager(window_)) return finish();
+            if (maximise_) return maximise();
             const FrameState frame{wait_, wait_ == FrameWait::ExtentsReport ? reportedExtents(window_) : std::nullopt};
             if (wait_ == FrameWait::ExtentsReport && !frame.extents) return;  // a report that took them away: the next brings them
             place_(window_, marginsBy(frame, window_));
             finish();
         }, Qt::QueuedConnection);
+    }
+    void maximise()
+    {
+        window_.setWindowState(window_.windowState() | Qt::WindowMaximized);
+        finish();
     }
     void finish()
     {
@@ -143,6 +174,7 @@ private:
 
     QWidget& window_;
     Placement place_;
+    bool mayMaximise_, maximise_ = false;
     bool opened_ = false, done_ = false;
     FrameWait wait_ = FrameWait::Nothing;  // as the opening found it: the window manager stays the same meanwhile
 };
@@ -169,7 +201,7 @@ void centreOnScreen(QWidget& window, const QMargins& frame)
 
 void placeWhenOpened(QWidget& window, Placement place)
 {
-    new OpeningPlacement(window, std::move(place));
+    new OpeningPlacement(window, std::move(place), false);
 }
 
 void centreOnScreenWhenShown(QWidget& window) { placeWhenOpened(window, centreOnScreen); }
@@ -178,9 +210,10 @@ void fitToScreenWhenShown(QWidget& window, OpenAt where)
 {
     // The usual size is the one the window has when it opens, before any fit, widened where a
     // page needs more room at the fonts it is given (a desktop's larger font).
-    placeWhenOpened(window, [where, usual = QSize()](QWidget& w, const QMargins& frame) mutable {
+    const auto place = [where, usual = QSize()](QWidget& w, const QMargins& frame) mutable {
         if (!usual.isValid()) usual = w.size() + QSize(widthThePagesLack(w), 0);
         fitToScreen(w, usual, frame);
         if (where == OpenAt::ScreenCentre) centreOnScreen(w, frame);
-    });
+    };
+    new OpeningPlacement(window, place, true);
 }

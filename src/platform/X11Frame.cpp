@@ -36,7 +36,7 @@ xcb_window_t rootOf(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_g
 
 // The application's connection lives as long as the application: its atoms are asked once.
 struct Atoms {
-    xcb_atom_t frameExtents = XCB_ATOM_NONE, supported = XCB_ATOM_NONE;
+    xcb_atom_t frameExtents = XCB_ATOM_NONE, supported = XCB_ATOM_NONE, maximisedVert = XCB_ATOM_NONE, maximisedHorz = XCB_ATOM_NONE;
 };
 const Atoms& atomsOf(xcb_connection_t* c)
 {
@@ -45,9 +45,12 @@ const Atoms& atomsOf(xcb_connection_t* c)
     if (askedOn != c) {
         askedOn = c;
         const auto intern = [c](const char* name) { return xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name); };
-        const xcb_intern_atom_cookie_t extents = intern("_NET_FRAME_EXTENTS"), supported = intern("_NET_SUPPORTED");
-        const auto [e, s] = replies(xcb_intern_atom_reply(c, extents, nullptr), xcb_intern_atom_reply(c, supported, nullptr));
-        atoms = {e ? e->atom : xcb_atom_t(XCB_ATOM_NONE), s ? s->atom : xcb_atom_t(XCB_ATOM_NONE)};
+        const xcb_intern_atom_cookie_t extents = intern("_NET_FRAME_EXTENTS"), supported = intern("_NET_SUPPORTED"),
+                                       vert = intern("_NET_WM_STATE_MAXIMIZED_VERT"), horz = intern("_NET_WM_STATE_MAXIMIZED_HORZ");
+        const auto [e, s, v, h] = replies(xcb_intern_atom_reply(c, extents, nullptr), xcb_intern_atom_reply(c, supported, nullptr),
+                                          xcb_intern_atom_reply(c, vert, nullptr), xcb_intern_atom_reply(c, horz, nullptr));
+        const auto atom = [](const auto& r) { return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE); };
+        atoms = {atom(e), atom(s), atom(v), atom(h)};
     }
     return atoms;
 }
@@ -94,8 +97,9 @@ FrameState frameStateOf(const QWidget& window)
     if (!attrs || !(attrs->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT)) return {};
     // The list of what the window manager supports outlives the manager that wrote it: it counts
     // only while one runs.
-    if (!listsAtom(list.get(), a.frameExtents)) return {FrameWait::FirstExpose, std::nullopt};
-    return {FrameWait::ExtentsReport, extentsIn(ext.get(), window)};
+    const bool maximises = listsAtom(list.get(), a.maximisedVert) && listsAtom(list.get(), a.maximisedHorz);
+    if (!listsAtom(list.get(), a.frameExtents)) return {FrameWait::FirstExpose, std::nullopt, maximises};
+    return {FrameWait::ExtentsReport, extentsIn(ext.get(), window), maximises};
 }
 
 std::optional<QMargins> reportedExtents(const QWidget& window)

@@ -16,6 +16,7 @@ enum class FrameWait {
 struct FrameState {
     FrameWait wait = FrameWait::Nothing;
     std::optional<QMargins> extents;  // as reported, in device-independent pixels; nothing until then
+    bool maximises = false;           // the window manager says it maximises windows
 };
 FrameState frameStateOf(const QWidget& window);
 

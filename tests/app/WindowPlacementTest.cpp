@@ -326,13 +326,12 @@ TEST_F(WindowPlacement, AConsoleMaximisedBeforeItsFrameStaysMaximised)
 }
 
 // Over a slow link to the X server (a remote desktop) every question the placement asks is a
-// round trip that the opening window waits for: a dialog's opening asks at most 6 times, a
-// console's 9, whatever the window manager.
+// round trip that the opening window waits for: an opening asks once, and once more when the
+// window manager reports the frame; the first in the process also asks the names it needs.
 TEST_F(WindowPlacement, AnOpeningAsksTheXServerLittle)
 {
     struct Case {
         const char* window;
-        std::uint64_t atMost;
         std::function<void(const std::function<void(QWidget&)>&)> open;  // opens it, has it counted once shown
     };
     const auto shown = [](QWidget& w) {
@@ -356,22 +355,24 @@ TEST_F(WindowPlacement, AnOpeningAsksTheXServerLittle)
     AboutDialog about;
     readerOf("TOQ");
     const Case cases[] = {
-        {"AboutDialog", 6, shown(about)},
-        {"Comportset", 6, modal("IROpencom")},
-        {"PopOptionFormTOQ", 6, modal("IRPOP")},
-        {"ReaderMain", 9, shown(*main)},
-        {"Fakamain", 9, shown(*dispensers)},
+        {"AboutDialog", shown(about)},
+        {"Comportset", modal("IROpencom")},
+        {"PopOptionFormTOQ", modal("IRPOP")},
+        {"ReaderMain", shown(*main)},
+        {"Fakamain", shown(*dispensers)},
     };
+    const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
         const std::uint64_t before = x11RoundTrips();
+        const std::uint64_t atMost = onX11 ? 1 + (windowManagerReportsFrames() ? 1 : 0) + (before == 0 ? 1 : 0) : 0;
         c.open([&](QWidget& w) {
             ASSERT_TRUE(settled(w));
             EXPECT_FALSE(stillOpening(w));
             const std::uint64_t asked = x11RoundTrips() - before;
-            EXPECT_LE(asked, c.atMost);
+            EXPECT_LE(asked, atMost);
             // On X11 the count counts: the opening has to ask at least once.
-            if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            if (onX11) {
                 EXPECT_GT(asked, 0u);
             }
         });

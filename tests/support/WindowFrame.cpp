@@ -69,6 +69,12 @@ public:
         return itself && *itself == *named;
     }
 
+    // Whether the window manager says it reports frames in _NET_FRAME_EXTENTS.
+    bool reportsFrames()
+    {
+        const auto list = values(root, "_NET_SUPPORTED", XCB_ATOM_ATOM);
+        return list && std::find(list->begin(), list->end(), atom("_NET_FRAME_EXTENTS")) != list->end();
+    }
     // Waits until the condition holds, asking it again at each change of the window's
     // properties or structure; the application's own events are left alone meanwhile.
     bool until(xcb_window_t w, const std::function<bool()>& holds, int ms)
@@ -138,6 +144,27 @@ ClientPlace clientPlace(QWidget& window)
     return p;
 }
 
+// On Wayland the compositor's word on a window's size and state comes after the window first
+// shows: it has come once the frame and the state have stood still for a while.
+testing::AssertionResult stoodStill(QWidget& window)
+{
+    QElapsedTimer since, all;
+    since.start();
+    all.start();
+    QRect last = window.frameGeometry();
+    Qt::WindowStates state = window.windowState();
+    while (since.elapsed() < 300) {
+        if (all.elapsed() > 5000) return testing::AssertionFailure() << window.objectName().toStdString() << ": it never stood still";
+        QTest::qWait(20);
+        if (window.frameGeometry() != last || window.windowState() != state) {
+            last = window.frameGeometry();
+            state = window.windowState();
+            since.start();
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 }  // namespace
 
 std::string rectText(const QRect& r)
@@ -154,6 +181,13 @@ bool underWindowManager()
     return x.ok() && x.windowManagerRuns();
 }
 
+bool windowManagerReportsFrames()
+{
+    if (!underWindowManager() || !onX11()) return false;
+    X& x = X::server();
+    return x.ok() && x.reportsFrames();
+}
+
 QRect wholeFrame(QWidget& window)
 {
     return onX11() ? clientPlace(window).frame() : window.frameGeometry();
@@ -161,6 +195,9 @@ QRect wholeFrame(QWidget& window)
 
 QRect workingArea(const QScreen& screen)
 {
+    // A compositor tells no program what its panel takes: the wrapper that started it does.
+    const QList<QByteArray> told = qgetenv("ZAN_TEST_WORKING_AREA").split(',');
+    if (told.size() == 4) return QRect(told[0].toInt(), told[1].toInt(), told[2].toInt(), told[3].toInt());
     if (onX11()) {
         X& x = X::server();
         const auto area = x.values(x.root, "_NET_WORKAREA", XCB_ATOM_CARDINAL);
@@ -173,11 +210,16 @@ QRect workingArea(const QScreen& screen)
 testing::AssertionResult settled(QWidget& window)
 {
     QCoreApplication::processEvents();
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) return stoodStill(window);
     if (!onX11()) return testing::AssertionSuccess();
     // Under a window manager the frame has to stay put this long: its answers to a placement
     // come within a few tens of milliseconds. A bare server only has to have done what Qt asked.
     const bool managed = underWindowManager();
     const int still = managed ? 300 : 0;
+    // A window manager that reports no frame (weston's) leaves nothing to wait for but the
+    // window's own place, and may leave Qt knowing that place in the frame rather than on the
+    // screen: there only the server's word counts.
+    const bool reported = !managed || X::server().reportsFrames();
     constexpr int kAtMost = 5000;
     QElapsedTimer since, all;
     all.start();
@@ -191,7 +233,7 @@ testing::AssertionResult settled(QWidget& window)
         inside = p.inside;
         // Qt's geometry is where it last asked the window to go, or where the server last said it
         // went: until the two agree, a request or its answer is still on its way.
-        if ((managed && !p.extents) || frame != last || inside != window.geometry()) {
+        if ((managed && reported && !p.extents) || frame != last || (reported && inside != window.geometry())) {
             last = frame;
             since.start();
         } else if (since.elapsed() >= still) {
@@ -200,7 +242,7 @@ testing::AssertionResult settled(QWidget& window)
         framed = framed || p.extents.has_value();
         QTest::qWait(20);
     }
-    if (managed && !framed) return testing::AssertionFailure() << window.objectName().toStdString() << ": the window manager never framed it";
+    if (managed && reported && !framed) return testing::AssertionFailure() << window.objectName().toStdString() << ": the window manager never framed it";
     return testing::AssertionFailure() << window.objectName().toStdString() << ": it never stood still where Qt put it (the server's "
                                        << rectText(inside) << ", Qt's " << rectText(window.geometry()) << ")";
 }

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Runs a command on an X server of its own (Xvfb), bare or under a window manager that frames
-# the windows after they show, as an operator's desktop does:
-#   on-x-server.sh [--runs N] [--scale F] none|icewm|openbox WIDTHxHEIGHT command [args...]
+# the windows after they show, as an operator's desktop does, or on a Wayland compositor of its
+# own (weston, headless, with its panel at the top), alone or with its X server (XWayland):
+#   on-x-server.sh [--runs N] [--scale F] none|icewm|openbox|weston|weston-xwayland WIDTHxHEIGHT command [args...]
 # --runs N runs the command N times over, each a process of its own (how a window first meets the
 # window manager is a race), and fails when any run fails. --scale F runs it with Qt scaling its
 # pixels by F (QT_SCALE_FACTOR), as on a high-density screen.
 # icewm keeps its taskbar at the bottom of the screen; openbox runs with a tint2 panel that
-# reserves a strip at the top, so that the working area does not start at y = 0.
+# reserves a strip at the top, so that the working area does not start at y = 0. Under weston the
+# command runs on Wayland, or with weston-xwayland on its X server; neither tells a program what
+# the panel takes, so the area it leaves is handed to the tests in ZAN_TEST_WORKING_AREA. Without
+# weston the run is reported skipped.
 set -euo pipefail
 runs=1 scale=""
 while [ $# -gt 0 ]; do
@@ -24,10 +28,17 @@ case "$wm" in
   none) ;;
   icewm) tools+=(icewm) ;;
   openbox) tools+=(openbox tint2) ;;
+  weston) tools=(weston weston-debug) ;;
+  weston-xwayland) tools=(weston weston-debug Xwayland xprop) ;;
   *) fail "no such window manager set-up" ;;
 esac
 for tool in "${tools[@]}"; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (./scripts/deps.sh installs it)"
+  if ! command -v "$tool" >/dev/null; then
+    case "$wm" in
+      weston*) echo "[  SKIPPED ] $tool is not installed (./scripts/deps.sh installs it)"; exit 0 ;;
+      *) fail "$tool is not installed (./scripts/deps.sh installs it)" ;;
+    esac
+  fi
 done
 
 home=$(mktemp -d)
@@ -77,6 +88,15 @@ running() {
   "$2" || return 1
 }
 
+# The working area as the window manager publishes it: x y width height.
+workarea() { xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p'; }
+# A window manager is there while the root names its check window and that window names itself:
+# the root's half outlives a window manager that died, as this server never resets.
+wm_up() {
+  local id
+  id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # *\(0x[0-9a-f]*\).*/\1/p') || return 1
+  [ -n "$id" ] && xprop -id "$id" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "# $id\$"
+}
 # The server picks a free display and writes its number. It never resets: by default it does when
 # its last client leaves, and drops every client still in its handshake, so a probe of the set-up
 # leaving just as the window manager or the panel connected took that one down.
@@ -88,18 +108,51 @@ xvfb_up() {
   [ -s "$home/display" ] && [ "$(wc -l <"$home/display")" -ge 1 ] || return 1
   DISPLAY=":$(head -n 1 "$home/display")" xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1
 }
-bring_up xvfb xvfb_up Xvfb || fail "Xvfb did not start: $(cat "$home/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$home/display")"
-
-# The working area as the window manager publishes it: x y width height.
-workarea() { xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p'; }
-# A window manager is there while the root names its check window and that window names itself:
-# the root's half outlives a window manager that died, as this server never resets.
-wm_up() {
-  local id
-  id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # *\(0x[0-9a-f]*\).*/\1/p') || return 1
-  [ -n "$id" ] && xprop -id "$id" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "# $id\$"
+# weston, headless, in a runtime folder of its own, with the debug protocol that shows its scene.
+start_weston() {
+  local x=()
+  [ "$wm" = weston-xwayland ] && x=(--xwayland)
+  HOME="$home" XDG_RUNTIME_DIR="$home/run" weston --backend=headless-backend.so --width="${size%x*}" --height="${size#*x}" \
+    --socket=wayland-zan --idle-time=0 --no-config --debug --log="$home/weston.log" "${x[@]}" >>"$home/weston.err" 2>&1 &
 }
+scene() { XDG_RUNTIME_DIR="$home/run" WAYLAND_DISPLAY=wayland-zan weston-debug scene-graph 2>/dev/null; }
+# The panel's view in the scene: x1 y1 x2 y2.
+panel() { scene | sed -n '/panel for output/,/position/s/.*position: (\(-*[0-9]*\), \(-*[0-9]*\)) -> (\(-*[0-9]*\), \(-*[0-9]*\)).*/\1 \2 \3 \4/p'; }
+# Up once its scene shows the panel, and with XWayland once weston's X11 window manager runs.
+weston_up() {
+  [ -n "$(panel)" ] || return 1
+  [ "$wm" = weston ] && return 0
+  local display
+  display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$home/weston.log" | tail -n 1)
+  [ -n "$display" ] && DISPLAY=$display wm_up && echo "$display" >"$home/display"
+}
+
+case "$wm" in
+  weston*)
+    # XWayland's socket goes where every X server's does; weston picks a free display for it.
+    if [ "$wm" = weston-xwayland ] && [ ! -d /tmp/.X11-unix ]; then
+      mkdir -m 1777 /tmp/.X11-unix || fail "/tmp/.X11-unix is missing and cannot be made"
+    fi
+    mkdir -m 700 "$home/run"
+    bring_up weston weston_up weston || fail "weston did not start with its panel: $(tail -n 5 "$home"/weston.*)"
+    read -r px1 py1 px2 py2 <<<"$(panel)"
+    width=${size%x*} height=${size#*x}
+    if [ "$py1" -le 0 ]; then area="0,$py2,$width,$((height - py2))"; else area="0,0,$width,$py1"; fi
+    [ "$px1" -le 0 ] && [ "$px2" -ge "$width" ] || fail "the panel is not across the screen: $px1 $py1 $px2 $py2"
+    export ZAN_TEST_WORKING_AREA=$area
+    ;;
+  *)
+    bring_up xvfb xvfb_up Xvfb || fail "Xvfb did not start: $(cat "$home/xvfb.log")" ;;
+esac
+if [ "$wm" = weston ]; then
+  export XDG_RUNTIME_DIR="$home/run" WAYLAND_DISPLAY=wayland-zan
+  unset DISPLAY
+  platform=wayland
+else
+  export DISPLAY=":$(head -n 1 "$home/display" | tr -d :)"
+  platform=xcb
+fi
+
 # Ready once the window manager is there and the panel has taken its strip.
 ready() {
   wm_up || return 1
@@ -137,12 +190,20 @@ RC
     { bring_up wm openbox_up openbox && bring_up panel ready tint2; } ||
       fail "it did not start with its panel on $DISPLAY: $(tail -n 5 "$home"/*.log)" ;;
 esac
-wm_pid=${pid_of[wm]:-}
+wm_pid=${pid_of[wm]:-${pid_of[weston]:-}}
+if [ "$wm" = weston-xwayland ]; then
+  # Wayland beside the X server, as in a desktop's Wayland session.
+  export XDG_RUNTIME_DIR="$home/run" WAYLAND_DISPLAY=wayland-zan
+fi
 if [ "$wm" != none ]; then
   # The tests ask for a window manager: without one they fail rather than check a bare server.
   export ZAN_TEST_WINDOW_MANAGER="$wm"
 fi
-echo "on $DISPLAY ($size) under $wm: $(xprop -root _NET_WORKAREA 2>/dev/null || echo 'no working area')"
+if [ "$wm" = weston ]; then
+  echo "on Wayland ($size) under weston: working area $ZAN_TEST_WORKING_AREA"
+else
+  echo "on $DISPLAY ($size) under $wm: $(xprop -root _NET_WORKAREA 2>/dev/null || echo 'no working area')${ZAN_TEST_WORKING_AREA:+, panel leaves $ZAN_TEST_WORKING_AREA}"
+fi
 
 # Qt's desktop services on X11 keep a D-Bus buffer to the end, which LeakSanitizer would report.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -153,7 +214,7 @@ if [ -n "$scale" ]; then export QT_SCALE_FACTOR="$scale"; fi
 for run in $(seq "$runs"); do
   [ "$runs" = 1 ] || echo "run $run of $runs"
   set +e
-  QT_QPA_PLATFORM=xcb "$@" 2>&1 | tee "$home/out"
+  QT_QPA_PLATFORM=$platform "$@" 2>&1 | tee "$home/out"
   status=${PIPESTATUS[0]}
   set -e
   [ "$status" = 0 ] || fail "run $run of $runs failed (exit status $status)"

@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
+#include <tuple>
 
 // The reader console's usual opening size: the room a 1366x768 screen leaves beside its taskbar.
 const QSize kUsualOpeningSize(1024, 720);
@@ -164,6 +165,41 @@ TEST_F(FitScreenTest, ConsolesOpenWithinTheSmallestWorkingArea)
         EXPECT_TRUE(area.contains(frame)) << rectText(frame);
         const QStringList p = unusableOnEveryPage(console, area.size());
         EXPECT_TRUE(p.isEmpty()) << lines(p);
+    }
+}
+
+// Both consoles opened as the program opens them, where the window system puts a new window:
+// each stands whole inside the working area by its whole frame, its "退出" in view. On Wayland no
+// program learns where its window stands, so there the window's state, size and frame say it: a
+// console too big for the area is maximised, for the compositor to fit, and none is bigger.
+TEST_F(FitScreenTest, ConsolesOpenWholeWhereTheWindowSystemPutsThem)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = workingArea(*screen);
+    const bool placeKnown = QGuiApplication::platformName() != QLatin1String("wayland");
+    Fakamain dispensers(ui, clock, ports->factory());
+    const std::tuple<const char*, QWidget*, QPushButton*> consoles[] = {{"reader", main.get(), main->EXITGRM},
+                                                                       {"dispensers", &dispensers, dispensers.Endprg}};
+    for (const auto& [name, console, exit] : consoles) {
+        SCOPED_TRACE(name);
+        const QSize usual = console->size();
+        console->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(console));
+        ASSERT_TRUE(settled(*console));
+        const QRect frame = wholeFrame(*console);
+        const std::string seen = rectText(frame) + " in " + rectText(area) + (console->isMaximized() ? ", maximised" : "");
+        if (placeKnown) {
+            EXPECT_TRUE(area.contains(frame)) << seen;
+        } else {
+            EXPECT_TRUE(frame.width() <= area.width() && frame.height() <= area.height()) << seen;
+            const QSize whole = usual + frame.size() - console->size();
+            if (whole != whole.boundedTo(area.size())) {
+                EXPECT_TRUE(console->isMaximized()) << seen;
+            }
+        }
+        EXPECT_TRUE(exit->isVisible());
+        EXPECT_TRUE(console->rect().contains(QRect(exit->mapTo(console, QPoint(0, 0)), exit->size()))) << seen;
+        console->hide();
     }
 }
 
