@@ -35,6 +35,10 @@ QMargins marginsBy(const FrameState& frame, const QWidget& window)
     return handle ? handle->frameMargins() : QMargins();
 }
 
+// A console's usual size: the one it has when it opens, before any fit, widened where a page
+// needs more room at the fonts it is given (a desktop's larger font).
+QSize usualSizeOf(const QWidget& window) { return window.size() + QSize(widthThePagesLack(window), 0); }
+
 // A frame as tall as the tallest the consoles are made for, with thin borders: what a window is
 // counted with where its frame is not known before it first shows.
 constexpr QSize kUnknownFraming(10, 50);
@@ -51,8 +55,7 @@ bool maximisedRatherThanFitted(const QWidget& window, const FrameState& frame)
     if (!unknown || !s) return false;
     const QWindow* handle = window.windowHandle();
     const QMargins known = handle ? handle->frameMargins() : QMargins();
-    const QSize usual = window.size() + QSize(widthThePagesLack(window), 0);  // as fitToScreenWhenShown widens it
-    const QSize whole = usual + kUnknownFraming.expandedTo(QSize(known.left() + known.right(), known.top() + known.bottom()));
+    const QSize whole = usualSizeOf(window) + kUnknownFraming.expandedTo(QSize(known.left() + known.right(), known.top() + known.bottom()));
     return whole != whole.boundedTo(s->availableGeometry().size());
 }
 
@@ -208,10 +211,8 @@ void centreOnScreenWhenShown(QWidget& window) { placeWhenOpened(window, centreOn
 
 void fitToScreenWhenShown(QWidget& window, OpenAt where)
 {
-    // The usual size is the one the window has when it opens, before any fit, widened where a
-    // page needs more room at the fonts it is given (a desktop's larger font).
     const auto place = [where, usual = QSize()](QWidget& w, const QMargins& frame) mutable {
-        if (!usual.isValid()) usual = w.size() + QSize(widthThePagesLack(w), 0);
+        if (!usual.isValid()) usual = usualSizeOf(w);
         fitToScreen(w, usual, frame);
         if (where == OpenAt::ScreenCentre) centreOnScreen(w, frame);
     };

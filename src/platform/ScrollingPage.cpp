@@ -5,8 +5,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <algorithm>
 #include <QTabWidget>
+#include <algorithm>
 
 namespace {
 
@@ -41,9 +41,10 @@ int widthThePagesLack(const QWidget& window)
     for (const QTabWidget* tabs : window.findChildren<QTabWidget*>()) {
         // Every page of a tab control has the room its current page has.
         const QWidget* current = tabs->currentWidget();
+        if (!current) continue;
         for (int i = 0; i < tabs->count(); ++i) {
             const auto* area = qobject_cast<const QScrollArea*>(tabs->widget(i));
-            if (!current || !area || !area->widget()) continue;
+            if (!area || !area->widget()) continue;
             const int need = leastWidthOf(area->widget()) + area->verticalScrollBar()->sizeHint().width();
             lack = std::max(lack, need - current->width());
         }
