@@ -1,6 +1,7 @@
 #include "platform/FocusInView.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -28,21 +29,52 @@ void reveal(QWidget* control)
     }
 }
 
+// The focus moved by the keyboard or by the program: the operator looks for where it went. A
+// click or the wheel gave it where the pointer is; the window activated again, or a popup or a
+// menu closing, handed it back to where the operator left it.
+bool followed(Qt::FocusReason reason)
+{
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Only a focus event tells why the focus came, so the watcher sees them all on their way.
+class Watcher : public QObject {
+public:
+    explicit Watcher(QApplication* app) : QObject(app)
+    {
+        setObjectName(QLatin1String(kWatcherName));
+        app->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusIn || !followed(static_cast<QFocusEvent*>(event)->reason())) return false;
+        auto* control = qobject_cast<QWidget*>(watched);
+        if (!control || control != QApplication::focusWidget()) return false;
+        reveal(control);
+        // A scroll area's own Tab handling runs after this and scrolls to a text box's cursor
+        // only: look once more when the key press is done.
+        QTimer::singleShot(0, control, [control] {
+            if (control->hasFocus()) reveal(control);
+        });
+        return false;
+    }
+};
+
 }  // namespace
 
 void keepFocusInView()
 {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app || app->findChild<QObject*>(QLatin1String(kWatcherName), Qt::FindDirectChildrenOnly)) return;
-    auto* watcher = new QObject(app);
-    watcher->setObjectName(QLatin1String(kWatcherName));
-    QObject::connect(app, &QApplication::focusChanged, watcher, [](QWidget*, QWidget* now) {
-        if (!now) return;
-        reveal(now);
-        // A scroll area's own Tab handling runs after this signal and scrolls to a text box's
-        // cursor only: look once more when the key press is done.
-        QTimer::singleShot(0, now, [now] {
-            if (now->hasFocus()) reveal(now);
-        });
-    });
+    new Watcher(app);
 }

@@ -1,11 +1,17 @@
 #include "platform/FocusInView.h"
+#include "reader/link/HexByteCell.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,5 +89,208 @@ TEST(FocusInView, TheViewsScrollTheLeastThatShowsTheFocusedBoxWhole)
             EXPECT_EQ(scrolled(inner), c.inner);
         }
         delete outer;
+    }
+}
+
+namespace {
+
+// A 200x200 window onto a 1000x1000 page, in the order of its focus chain: a button and a label
+// with its shortcut at the top, a hex cell below them that moves on to the line edit after two
+// digits, the line edit, a list and a button at the bottom.
+struct Page {
+    Page()
+    {
+        view = area(nullptr);
+        view->resize(200, 200);
+        QWidget* page = view->widget();
+        first = new QPushButton(QStringLiteral("first"), page);
+        first->setGeometry(0, 0, 100, 30);
+        auto* label = new QLabel(QStringLiteral("&Box"), page);
+        label->setGeometry(100, 0, 100, 30);
+        cell = new HexByteCell(page);
+        cell->setGeometry(0, 40, 40, 30);
+        box = new QLineEdit(QStringLiteral("0123456789"), page);
+        box->setGeometry(50, 500, 100, 30);
+        label->setBuddy(box);
+        cell->setNeighbours(box, nullptr);
+        list = new QComboBox(page);
+        list->addItems({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+        list->setGeometry(50, 700, 100, 30);
+        last = new QPushButton(QStringLiteral("last"), page);
+        last->setGeometry(0, 960, 100, 30);
+    }
+    ~Page() { delete view; }
+
+    QScrollArea* view;
+    QPushButton *first, *last;
+    HexByteCell* cell;
+    QLineEdit* box;
+    QComboBox* list;
+};
+
+// Whether the whole of w shows in the view.
+bool wholeInView(const QScrollArea* view, const QWidget* w)
+{
+    const QRect r(w->mapTo(view->widget(), QPoint(0, 0)), w->size());
+    return QRect(scrolled(view), view->viewport()->size()).contains(r);
+}
+
+// Where the page stands when only the top 8 px of w show, at the view's bottom edge.
+int topEdgeAtTheBottom(Page& p, const QWidget* w)
+{
+    return w->mapTo(p.view->widget(), QPoint(0, 0)).y() + 8 - p.view->viewport()->height();
+}
+
+// Shows the page and waits until its window has the keyboard and the focus has settled where
+// the window's activation put it.
+testing::AssertionResult shown(Page& p)
+{
+    p.view->show();
+    if (!QTest::qWaitForWindowActive(p.view)) return testing::AssertionFailure() << "never active";
+    QApplication::processEvents();
+    return testing::AssertionSuccess();
+}
+
+// A turn of the wheel over a point of w, as the window system delivers one.
+void wheelOver(QWidget* w, QPoint at)
+{
+    QWheelEvent turn(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&turn);
+    QApplication::instance()->notify(w, &turn);
+}
+
+}  // namespace
+
+// The view follows the focus where the keyboard or the program moved it, and only there: where
+// the pointer gave the focus, or the focus came back to where it was, the operator put the page
+// where it is.
+TEST(FocusInView, OnlyTheKeyboardAndTheProgramsOwnMovesScrollTheView)
+{
+    keepFocusInView();
+    const struct {
+        const char* how;
+        bool follows;
+        std::function<std::pair<QWidget*, int>(Page&)> before;  // the control with the focus first, and where the page stands
+        std::function<QWidget*(Page&)> arrive;                  // moves the focus; returns the control it reaches
+    } cases[] = {
+        {"Tab", true, [](Page& p) { return std::pair<QWidget*, int>(p.cell, 0); },
+         [](Page& p) {
+             QTest::keyClick(p.cell, Qt::Key_Tab);
+             return p.box;
+         }},
+        {"Shift+Tab", true, [](Page& p) { return std::pair<QWidget*, int>(p.last, 800); },
+         [](Page& p) {
+             QTest::keyClick(p.last, Qt::Key_Backtab, Qt::ShiftModifier);
+             return p.list;
+         }},
+        {"the shortcut of its label", true, [](Page& p) { return std::pair<QWidget*, int>(p.first, 0); },
+         [](Page& p) {
+             QTest::keyClick(p.first, Qt::Key_B, Qt::AltModifier);
+             return p.box;
+         }},
+        {"the program's own move: two digits in a cell", true, [](Page& p) { return std::pair<QWidget*, int>(p.cell, 0); },
+         [](Page& p) {
+             QTest::keyClicks(p.cell, QStringLiteral("3F"));
+             return p.box;
+         }},
+        {"a click on a box partly in view", false, [](Page& p) { return std::pair(p.first, topEdgeAtTheBottom(p, p.box)); },
+         [](Page& p) {
+             QTest::mouseClick(p.box, Qt::LeftButton, Qt::NoModifier, QPoint(10, 4));
+             return p.box;
+         }},
+        {"the wheel over a list partly in view", false, [](Page& p) { return std::pair(p.first, topEdgeAtTheBottom(p, p.list)); },
+         [](Page& p) {
+             wheelOver(p.list, QPoint(10, 4));
+             return p.list;
+         }},
+        {"the window activated again", false, [](Page& p) { return std::pair<QWidget*, int>(p.box, 0); },
+         [](Page& p) {
+             QWidget other;
+             other.resize(100, 100);
+             other.show();
+             other.activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+             p.view->activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(p.view));
+             return p.box;
+         }},
+        {"a list's popup closed", false, [](Page& p) { return std::pair(static_cast<QWidget*>(p.list), topEdgeAtTheBottom(p, p.list)); },
+         [](Page& p) {
+             p.list->showPopup();
+             QWidget* popup = QApplication::activePopupWidget();
+             // Offscreen, the window system takes in the popup's activation later: wait for it.
+             EXPECT_TRUE(popup && QTest::qWaitFor([popup] { return QGuiApplication::focusWindow() == popup->windowHandle(); }));
+             if (popup) QTest::keyClick(popup, Qt::Key_Escape);
+             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+             EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == p.view->windowHandle(); }));
+             return p.list;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Page p;
+        ASSERT_TRUE(shown(p));
+        const auto [focus, y] = c.before(p);
+        focus->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        p.view->verticalScrollBar()->setValue(y);
+        ASSERT_EQ(scrolled(p.view).y(), y);
+        QWidget* reached = c.arrive(p);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), reached);
+        if (c.follows) {
+            EXPECT_TRUE(wholeInView(p.view, reached)) << "page at " << scrolled(p.view).y();
+        } else {
+            EXPECT_EQ(scrolled(p.view).y(), y);
+        }
+    }
+}
+
+// A click on a text box that shows only 8 px at an edge of the view, the hand moving 1 px on
+// the screen while the button is down: the page stays where it is, so the press and the release
+// fall where the operator pointed; nothing is selected and the cursor is where the click landed.
+TEST(FocusInView, AClickOnABoxAtTheEdgeOfTheViewSelectsNothing)
+{
+    keepFocusInView();
+    const QString text = QStringLiteral("0123456789abcdefghij\n0123456789\nabcdefghij\n0123456789");
+    for (const bool multiLine : {false, true}) {
+        for (const bool atTheBottom : {true, false}) {
+            SCOPED_TRACE(std::string(multiLine ? "a track box" : "a line edit") + (atTheBottom ? " at the bottom edge" : " at the top edge"));
+            Page p;
+            QWidget* box = p.box;
+            QPlainTextEdit* lines = nullptr;
+            if (multiLine) {
+                lines = new QPlainTextEdit(text, p.view->widget());
+                lines->setGeometry(50, 300, 150, 100);
+                box = lines;
+            }
+            ASSERT_TRUE(shown(p));
+            const int y = atTheBottom ? topEdgeAtTheBottom(p, box) : box->mapTo(p.view->widget(), QPoint(0, box->height() - 8)).y();
+            p.view->verticalScrollBar()->setValue(y);
+            ASSERT_EQ(scrolled(p.view).y(), y);
+            // Where the events go: a multi-line box takes them in its viewport.
+            QWidget* target = lines ? lines->viewport() : box;
+            const QPoint at = target->mapFrom(box, QPoint(60, atTheBottom ? 4 : box->height() - 4));
+            const int landed = lines ? lines->cursorForPosition(at).position() : p.box->cursorPositionAt(at);
+            const QPoint onScreen = target->mapToGlobal(at);
+
+            QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
+            const QPoint moved = target->mapFromGlobal(onScreen + QPoint(1, 0));
+            QTest::mouseMove(target, moved);
+            QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, moved);
+            QApplication::processEvents();
+
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            EXPECT_EQ(scrolled(p.view).y(), y);
+            if (lines) {
+                EXPECT_FALSE(lines->textCursor().hasSelection()) << lines->textCursor().selectedText().toStdString();
+                EXPECT_EQ(lines->textCursor().position(), landed);
+                EXPECT_EQ(lines->toPlainText(), text);
+            } else {
+                EXPECT_FALSE(p.box->hasSelectedText()) << p.box->selectedText().toStdString();
+                EXPECT_EQ(p.box->cursorPosition(), landed);
+                EXPECT_EQ(p.box->text(), QStringLiteral("0123456789"));
+            }
+        }
     }
 }
