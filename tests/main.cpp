@@ -1,4 +1,5 @@
 #include "platform/PlatformChoice.h"
+#include "platform/Ui.h"
 #include "support/Screens.h"
 #include "support/TestFonts.h"
 
@@ -6,6 +7,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QTemporaryFile>
+#include <QTest>
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -13,11 +15,25 @@
 int main(int argc, char** argv)
 {
     // The window system chosen as the console chooses it, for the test of that choice: it runs
-    // this binary so and reads the platform Qt started on.
+    // this binary so and reads the platform Qt started on, then what a program the console starts
+    // sees of the choice (the file in ZAN_TEST_OPEN shown with the desktop's opener, which the
+    // test makes one that writes its QT_QPA_PLATFORM down beside the file).
     if (argc > 1 && !std::strcmp(argv[1], "--report-platform")) {
-        choosePlatform(argc, argv);
-        QGuiApplication app(argc, argv);
+        PlatformArguments arguments(argc, argv);
+        QApplication app(arguments.argc(), arguments.argv());
         std::printf("%s\n", qPrintable(QGuiApplication::platformName()));
+        const QString file = qEnvironmentVariable("ZAN_TEST_OPEN");
+        if (file.isEmpty()) return 0;
+        QtUi desktop;
+        int number = 0;
+        QString text;
+        if (!desktop.openInEditor(file, &number, &text)) {
+            std::printf("not opened: %d %s\n", number, qPrintable(text));
+            return 1;
+        }
+        QFile seen(file + QStringLiteral(".seen"));
+        if (!QTest::qWaitFor([&] { return seen.exists(); }, 20000) || !seen.open(QIODevice::ReadOnly)) return 1;
+        std::printf("%s\n", seen.readAll().constData());
         return 0;
     }
     // Discovery runs this binary without the test's environment: choose the offscreen

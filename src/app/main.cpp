@@ -12,8 +12,8 @@
 
 int main(int argc, char** argv)
 {
-    choosePlatform(argc, argv);
-    QApplication app(argc, argv);
+    PlatformArguments arguments(argc, argv);
+    QApplication app(arguments.argc(), arguments.argv());
     app.setQuitOnLastWindowClosed(true);
     installQtTranslations(app);
     QtUi ui;

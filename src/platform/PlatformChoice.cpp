@@ -1,24 +1,20 @@
 #include "platform/PlatformChoice.h"
 
 #include <QtGlobal>
-#include <cstring>
 
-QByteArray platformToRunOn(const QByteArray& chosen, bool chosenByArgument, const QByteArray& display,
-                           const QByteArray& waylandDisplay)
+QByteArray platformToRunOn(const QByteArray& chosen, const QByteArray& display, const QByteArray& waylandDisplay)
 {
-    if (!chosen.isEmpty() || chosenByArgument) return {};
+    if (!chosen.isEmpty()) return {};
     if (!display.isEmpty()) return waylandDisplay.isEmpty() ? "xcb" : "xcb;wayland";
     if (!waylandDisplay.isEmpty()) return "wayland";
     return {};
 }
 
-void choosePlatform(int argc, char** argv)
+PlatformArguments::PlatformArguments(int argc, char** argv)
+    : platform_(platformToRunOn(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY")))
 {
-    // Qt takes the argument with one dash or two.
-    bool byArgument = false;
-    for (int i = 1; i < argc; ++i)
-        byArgument = byArgument || !std::strcmp(argv[i], "-platform") || !std::strcmp(argv[i], "--platform");
-    const QByteArray platform =
-        platformToRunOn(qgetenv("QT_QPA_PLATFORM"), byArgument, qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"));
-    if (!platform.isEmpty()) qputenv("QT_QPA_PLATFORM", platform);
+    argv_.assign(argv, argv + argc);
+    if (!platform_.isEmpty() && !argv_.empty()) argv_.insert(argv_.begin() + 1, {option_.data(), platform_.data()});
+    argc_ = int(argv_.size());
+    argv_.push_back(nullptr);  // as main's argv ends
 }
