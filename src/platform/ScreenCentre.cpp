@@ -39,24 +39,31 @@ QMargins marginsBy(const FrameState& frame, const QWidget& window)
 // needs more room at the fonts it is given (a desktop's larger font).
 QSize usualSizeOf(const QWidget& window) { return window.size() + QSize(widthThePagesLack(window), 0); }
 
-// A frame as tall as the tallest the consoles are made for, with thin borders: what a window is
-// counted with where its frame is not known before it first shows.
-constexpr QSize kUnknownFraming(10, 50);
-
 // On Wayland no program learns its window's frame or place, nor the panels, before the window
 // shows; under an X11 window manager that reports no frame, the frame comes when it comes. There a
-// window too big for the screen with such a frame is better maximised, for the window system to
-// size it to the room it leaves, panels and title bar counted.
-bool maximisedRatherThanFitted(const QWidget& window, const FrameState& frame)
+// window too big for the screen is better maximised, for the window system to size it to the room
+// it leaves, panels and title bar counted.
+bool frameUnknownBeforeShown(const FrameState& frame)
 {
-    const bool unknown = QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
-                         (frame.wait == FrameWait::FirstExpose && frame.maximises);
-    const QScreen* s = screenOf(window);
-    if (!unknown || !s) return false;
-    const QWindow* handle = window.windowHandle();
-    const QMargins known = handle ? handle->frameMargins() : QMargins();
-    const QSize whole = usualSizeOf(window) + kUnknownFraming.expandedTo(QSize(known.left() + known.right(), known.top() + known.bottom()));
-    return whole != whole.boundedTo(s->availableGeometry().size());
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
+           (frame.wait == FrameWait::FirstExpose && frame.maximises);
+}
+
+// The frame a window is counted with there: as tall as the tallest the consoles are made for,
+// with thin borders, or as large as the frame known so far where that is larger.
+QSize unknownFraming(const QMargins& known)
+{
+    constexpr QSize kTallestFraming(10, 50);
+    return kTallestFraming.expandedTo(QSize(known.left() + known.right(), known.top() + known.bottom()));
+}
+
+// A window's size in a working area with the frame round it: its usual size where that fits,
+// the area's less the frame where it does not, but never below the smallest working area a
+// console is made for (nor above its usual size).
+QSize fittedSize(QSize usual, QSize framing, QSize area)
+{
+    const QSize least = (kSmallestArea - framing).boundedTo(usual);
+    return usual.boundedTo(area - framing).expandedTo(least);
 }
 
 // Maximised, full screen or minimised: the window manager's to size and place.
@@ -70,9 +77,7 @@ void fitToScreen(QWidget& window, QSize usual, const QMargins& frame)
     const QScreen* s = screenOf(window);
     if (!s) return;
     const QRect area = s->availableGeometry();
-    const QSize framing(frame.left() + frame.right(), frame.top() + frame.bottom());
-    const QSize least = (kSmallestArea - framing).boundedTo(usual);
-    const QSize size = usual.boundedTo(area.size() - framing).expandedTo(least);
+    const QSize size = fittedSize(usual, QSize(frame.left() + frame.right(), frame.top() + frame.bottom()), area.size());
     if (size != window.size()) window.resize(size);
     // A window that fits the working area stands inside it, its title bar on the screen.
     const QRect r = frameRect(window, frame);
@@ -130,11 +135,13 @@ private:
         // and the frame, should it be there already.
         const FrameState frame = frameStateOf(window_);
         wait_ = frame.wait;
+        mayMaximise_ = mayMaximise_ && frameUnknownBeforeShown(frame);  // only there
+        usual_ = usualSizeOf(window_);
+        const QMargins margins = marginsBy(frame, window_);
         // An X11 window manager is asked once it has the window mapped: weston's, asked before,
         // may leave a window maximised where its frame first stood.
-        maximise_ = mayMaximise_ && maximisedRatherThanFitted(window_, frame);
-        if (maximise_ && wait_ != FrameWait::FirstExpose) return maximise();
-        place_(window_, marginsBy(frame, window_));
+        if (wait_ != FrameWait::FirstExpose && tooBig(margins)) return maximise(margins);
+        place_(window_, margins);
         switch (wait_) {
         case FrameWait::Nothing:
             return finish();
@@ -153,15 +160,36 @@ private:
         QMetaObject::invokeMethod(this, [this] {
             if (done_ || !window_.isVisible()) return;
             if (sizedByWindowManager(window_)) return finish();
-            if (maximise_) return maximise();
-            const FrameState frame{wait_, wait_ == FrameWait::ExtentsReport ? reportedExtents(window_) : std::nullopt};
-            if (wait_ == FrameWait::ExtentsReport && !frame.extents) return;  // a report that took them away: the next brings them
-            place_(window_, marginsBy(frame, window_));
+            if (wait_ == FrameWait::FirstExpose) {
+                // Qt can still hold the margins it found before the window was framed.
+                const QMargins margins = frameWindowMargins(window_).value_or(window_.windowHandle()->frameMargins());
+                if (tooBig(margins)) return maximise(margins);
+                place_(window_, margins);
+                return finish();
+            }
+            const FrameState frame{wait_, reportedExtents(window_)};
+            if (!frame.extents) return;  // a report that took them away: the next brings them
+            place_(window_, *frame.extents);
             finish();
         }, Qt::QueuedConnection);
     }
-    void maximise()
+    // Too big for the screen at its usual size, with the frame it is counted with where the
+    // frame is not known yet: for the window system to fit.
+    bool tooBig(const QMargins& known) const
     {
+        const QScreen* s = screenOf(window_);
+        if (!mayMaximise_ || !s) return false;
+        const QSize whole = usual_ + unknownFraming(known);
+        return whole != whole.boundedTo(s->availableGeometry().size());
+    }
+    // Made normal again, a window goes back to the size it had when it was maximised: one that
+    // fits the screen with the frame it was counted with.
+    void maximise(const QMargins& known)
+    {
+        if (const QScreen* s = screenOf(window_)) {
+            const QSize normal = fittedSize(usual_, unknownFraming(known), s->availableGeometry().size());
+            if (normal != window_.size()) window_.resize(normal);
+        }
         window_.setWindowState(window_.windowState() | Qt::WindowMaximized);
         finish();
     }
@@ -177,7 +205,8 @@ private:
 
     QWidget& window_;
     Placement place_;
-    bool mayMaximise_, maximise_ = false;
+    bool mayMaximise_;
+    QSize usual_;
     bool opened_ = false, done_ = false;
     FrameWait wait_ = FrameWait::Nothing;  // as the opening found it: the window manager stays the same meanwhile
 };

@@ -6,6 +6,7 @@
 // they ask for. The area is as wide as the column asks, and wider by its scroll bar only while
 // the bar shows. The controls go in column().
 class ScrollingColumn : public QScrollArea {
+    Q_OBJECT
 public:
     explicit ScrollingColumn(QWidget* parent);
     QWidget* column() const { return widget(); }

@@ -1,5 +1,6 @@
 #include "platform/ScrollingPage.h"
 
+#include "platform/ScrollingColumn.h"
 #include "platform/TwoRowTabs.h"
 
 #include <QScrollArea>
@@ -7,23 +8,6 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <algorithm>
-
-namespace {
-
-// The least width a page takes with the widest page of each inner tab control in front: such a
-// control asks only for the room of its tabs and its current page.
-int leastWidthOf(const QWidget* page)
-{
-    int least = page->minimumSizeHint().width();
-    for (const TwoRowTabs* inner : page->findChildren<TwoRowTabs*>()) {
-        int widest = 0;
-        for (int i = 0; i < inner->count(); ++i) widest = std::max(widest, inner->page(i)->minimumSizeHint().width());
-        least += std::max(0, widest - inner->minimumSizeHint().width());
-    }
-    return least;
-}
-
-}  // namespace
 
 void addScrollingPage(QTabWidget* tabs, QWidget* page, const QString& caption)
 {
@@ -37,6 +21,11 @@ void addScrollingPage(QTabWidget* tabs, QWidget* page, const QString& caption)
 
 int widthThePagesLack(const QWidget& window)
 {
+    // A scrolling column beside the pages takes the width of its bar from them once the window
+    // is short enough for it to scroll, as the pages then do.
+    int columnBars = 0;
+    for (const ScrollingColumn* column : window.findChildren<ScrollingColumn*>())
+        if (!column->verticalScrollBar()->isVisibleTo(column)) columnBars += column->verticalScrollBar()->sizeHint().width();
     int lack = 0;
     for (const QTabWidget* tabs : window.findChildren<QTabWidget*>()) {
         // Every page of a tab control has the room its current page has.
@@ -45,8 +34,8 @@ int widthThePagesLack(const QWidget& window)
         for (int i = 0; i < tabs->count(); ++i) {
             const auto* area = qobject_cast<const QScrollArea*>(tabs->widget(i));
             if (!area || !area->widget()) continue;
-            const int need = leastWidthOf(area->widget()) + area->verticalScrollBar()->sizeHint().width();
-            lack = std::max(lack, need - current->width());
+            const int need = area->widget()->minimumSizeHint().width() + area->verticalScrollBar()->sizeHint().width();
+            lack = std::max(lack, need + columnBars - current->width());
         }
     }
     return lack;

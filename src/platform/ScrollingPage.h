@@ -10,8 +10,8 @@ class QWidget;
 void addScrollingPage(QTabWidget* tabs, QWidget* page, const QString& caption);
 
 // How much wider than it is a window must be for none of the scrolling pages of its tab
-// controls to scroll sideways, each with its page's widest inner page in front and its bar
-// for scrolling up and down showing.
+// controls to scroll sideways, however short the window: each with its bar for scrolling up and
+// down showing, and the bar of a scrolling column beside them too.
 int widthThePagesLack(const QWidget& window);
 
 // Brings the page that holds a control (or the page itself) to the front of every tab control

@@ -119,4 +119,30 @@ bool isExtentsChange(const void* xcbEvent, const QWidget& window)
     return p->window == xcb_window_t(window.internalWinId()) && p->atom == atomsOf(c).frameExtents;
 }
 
+std::optional<QMargins> frameWindowMargins(const QWidget& window)
+{
+    xcb_connection_t* c = appConnection();
+    if (!c || !window.internalWinId()) return std::nullopt;
+    const auto id = xcb_window_t(window.internalWinId());
+    // The frame is the window the window manager put it in, right below the root.
+    xcb_window_t frame = id;
+    for (;;) {
+        const auto [tree] = replies(xcb_query_tree_reply(c, xcb_query_tree(c, frame), nullptr));
+        if (!tree) return std::nullopt;
+        if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) break;
+        frame = tree->parent;
+    }
+    if (frame == id) return std::nullopt;
+    const auto outer = xcb_get_geometry(c, frame), inner = xcb_get_geometry(c, id);
+    const auto at = xcb_translate_coordinates(c, id, frame, 0, 0);
+    const auto [o, i, t] = replies(xcb_get_geometry_reply(c, outer, nullptr), xcb_get_geometry_reply(c, inner, nullptr),
+                                   xcb_translate_coordinates_reply(c, at, nullptr));
+    if (!o || !i || !t) return std::nullopt;
+    const QWindow* handle = window.windowHandle();
+    const qreal ratio = handle ? handle->devicePixelRatio() : 1.0;
+    const auto dip = [ratio](int v) { return qRound(qreal(v) / ratio); };
+    const int width = o->width + 2 * o->border_width, height = o->height + 2 * o->border_width;
+    return QMargins(dip(t->dst_x), dip(t->dst_y), dip(width - i->width - t->dst_x), dip(height - i->height - t->dst_y));
+}
+
 std::uint64_t x11RoundTrips() { return roundTrips; }

@@ -26,6 +26,12 @@ std::optional<QMargins> reportedExtents(const QWidget& window);
 // True for the X event that tells the window its frame extents have changed.
 bool isExtentsChange(const void* xcbEvent, const QWidget& window);
 
+// The margins of the frame window that a window manager put the window in, where it reports no
+// extents (weston's, whose frame holds an invisible shadow round the visible one), in
+// device-independent pixels: nothing while the window is not framed. It asks the server as
+// many times as frames are nested, and once more.
+std::optional<QMargins> frameWindowMargins(const QWidget& window);
+
 // How many round trips to the X server the frame reads have waited for since the program
 // started: what an opening costs over a slow link.
 std::uint64_t x11RoundTrips();

@@ -138,6 +138,11 @@ TEST_F(FitScreenTest, PagesScrollOnlyUpAndDownOnALaptopAtADesktopsFont)
             EXPECT_TRUE(kLaptopWorkingArea.contains(wholeFrame(*console))) << rectText(wholeFrame(*console));
             const QStringList p = onEveryPage(console, [console = console] { return scrollingSideways(console); });
             EXPECT_TRUE(p.isEmpty()) << lines(p);
+            // Made as short as the smallest working area less a tall frame, at the width it
+            // opened with, the pages scroll up and down, their bars beside them.
+            console->resize(console->width(), 510);
+            const QStringList shorter = onEveryPage(console, [console = console] { return scrollingSideways(console); });
+            EXPECT_TRUE(shorter.isEmpty()) << "at " << console->width() << "x510:\n" << lines(shorter);
         }
     }
 }
@@ -199,6 +204,19 @@ TEST_F(FitScreenTest, ConsolesOpenWholeWhereTheWindowSystemPutsThem)
         }
         EXPECT_TRUE(exit->isVisible());
         EXPECT_TRUE(console->rect().contains(QRect(exit->mapTo(console, QPoint(0, 0)), exit->size()))) << seen;
+        if (console->isMaximized()) {
+            // Made normal, as the title bar's button does: as big as the output has room for.
+            console->showNormal();
+            ASSERT_TRUE(settled(*console));
+            const QRect normal = wholeFrame(*console);
+            const std::string made = rectText(normal) + " and " + rectText(console->frameGeometry()) + " on " + rectText(screen->geometry());
+            EXPECT_FALSE(console->isMaximized()) << made;
+            if (placeKnown) {
+                EXPECT_TRUE(screen->geometry().contains(normal)) << made;
+            } else {
+                EXPECT_TRUE(normal.width() <= screen->geometry().width() && normal.height() <= screen->geometry().height()) << made;
+            }
+        }
         console->hide();
     }
 }
