@@ -270,7 +270,7 @@ TEST(FocusInView, AClickOnABoxAtTheEdgeOfTheViewSelectsNothing)
             ASSERT_EQ(scrolled(p.view).y(), y);
             // Where the events go: a multi-line box takes them in its viewport.
             QWidget* target = lines ? lines->viewport() : box;
-            const QPoint at = target->mapFrom(box, QPoint(60, atTheBottom ? 4 : box->height() - 4));
+            const QPoint at = target->mapFrom(box, QPoint(60, atTheBottom ? 6 : box->height() - 3));
             const int landed = lines ? lines->cursorForPosition(at).position() : p.box->cursorPositionAt(at);
             const QPoint onScreen = target->mapToGlobal(at);
 
@@ -284,11 +284,11 @@ TEST(FocusInView, AClickOnABoxAtTheEdgeOfTheViewSelectsNothing)
             EXPECT_EQ(scrolled(p.view).y(), y);
             if (lines) {
                 EXPECT_FALSE(lines->textCursor().hasSelection()) << lines->textCursor().selectedText().toStdString();
-                EXPECT_EQ(lines->textCursor().position(), landed);
+                EXPECT_EQ(lines->textCursor().position(), landed) << "of " << text.size();
                 EXPECT_EQ(lines->toPlainText(), text);
             } else {
                 EXPECT_FALSE(p.box->hasSelectedText()) << p.box->selectedText().toStdString();
-                EXPECT_EQ(p.box->cursorPosition(), landed);
+                EXPECT_EQ(p.box->cursorPosition(), landed) << "of " << p.box->text().size();
                 EXPECT_EQ(p.box->text(), QStringLiteral("0123456789"));
             }
         }
