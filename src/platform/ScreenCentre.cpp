@@ -35,6 +35,9 @@ QMargins marginsBy(const FrameState& frame, const QWidget& window)
     return handle ? handle->frameMargins() : QMargins();
 }
 
+// The width and height a frame adds round a window.
+QSize framingOf(const QMargins& m) { return QSize(m.left() + m.right(), m.top() + m.bottom()); }
+
 // A console's usual size: the one it has when it opens, before any fit, widened where a page
 // needs more room at the fonts it is given (a desktop's larger font).
 QSize usualSizeOf(const QWidget& window) { return window.size() + QSize(widthThePagesLack(window), 0); }
@@ -54,7 +57,7 @@ bool frameUnknownBeforeShown(const FrameState& frame)
 QSize unknownFraming(const QMargins& known)
 {
     constexpr QSize kTallestFraming(10, 50);
-    return kTallestFraming.expandedTo(QSize(known.left() + known.right(), known.top() + known.bottom()));
+    return kTallestFraming.expandedTo(framingOf(known));
 }
 
 // A window's size in a working area with the frame round it: its usual size where that fits,
@@ -77,7 +80,7 @@ void fitToScreen(QWidget& window, QSize usual, const QMargins& frame)
     const QScreen* s = screenOf(window);
     if (!s) return;
     const QRect area = s->availableGeometry();
-    const QSize size = fittedSize(usual, QSize(frame.left() + frame.right(), frame.top() + frame.bottom()), area.size());
+    const QSize size = fittedSize(usual, framingOf(frame), area.size());
     if (size != window.size()) window.resize(size);
     // A window that fits the working area stands inside it, its title bar on the screen.
     const QRect r = frameRect(window, frame);
@@ -97,8 +100,10 @@ void fitToScreen(QWidget& window, QSize usual, const QMargins& frame)
 // operator's and the window manager's.
 class OpeningPlacement : public QObject, public QAbstractNativeEventFilter {
 public:
-    OpeningPlacement(QWidget& window, Placement place, bool mayMaximise)
-        : QObject(&window), window_(window), place_(std::move(place)), mayMaximise_(mayMaximise)
+    // A console is fitted to its screen first, at the usual size it has when it opens, and
+    // then placed, if there is a placement.
+    OpeningPlacement(QWidget& window, Placement place, bool fits)
+        : QObject(&window), window_(window), place_(std::move(place)), fits_(fits)
     {
         setObjectName(QStringLiteral("openingPlacement"));
         window.installEventFilter(this);
@@ -135,13 +140,13 @@ private:
         // and the frame, should it be there already.
         const FrameState frame = frameStateOf(window_);
         wait_ = frame.wait;
-        mayMaximise_ = mayMaximise_ && frameUnknownBeforeShown(frame);  // only there
-        usual_ = usualSizeOf(window_);
+        frameUnknown_ = frameUnknownBeforeShown(frame);
+        if (fits_) usual_ = usualSizeOf(window_);
         const QMargins margins = marginsBy(frame, window_);
         // An X11 window manager is asked once it has the window mapped: weston's, asked before,
         // may leave a window maximised where its frame first stood.
         if (wait_ != FrameWait::FirstExpose && tooBig(margins)) return maximise(margins);
-        place_(window_, margins);
+        put(margins);
         switch (wait_) {
         case FrameWait::Nothing:
             return finish();
@@ -164,21 +169,26 @@ private:
                 // Qt can still hold the margins it found before the window was framed.
                 const QMargins margins = frameWindowMargins(window_).value_or(window_.windowHandle()->frameMargins());
                 if (tooBig(margins)) return maximise(margins);
-                place_(window_, margins);
+                put(margins);
                 return finish();
             }
             const FrameState frame{wait_, reportedExtents(window_)};
             if (!frame.extents) return;  // a report that took them away: the next brings them
-            place_(window_, *frame.extents);
+            put(*frame.extents);
             finish();
         }, Qt::QueuedConnection);
     }
-    // Too big for the screen at its usual size, with the frame it is counted with where the
-    // frame is not known yet: for the window system to fit.
+    void put(const QMargins& frame)
+    {
+        if (fits_) fitToScreen(window_, usual_, frame);
+        if (place_) place_(window_, frame);
+    }
+    // A console too big for the screen at its usual size, with the frame it is counted with
+    // where the frame is not known before the window shows: for the window system to fit.
     bool tooBig(const QMargins& known) const
     {
         const QScreen* s = screenOf(window_);
-        if (!mayMaximise_ || !s) return false;
+        if (!fits_ || !frameUnknown_ || !s) return false;
         const QSize whole = usual_ + unknownFraming(known);
         return whole != whole.boundedTo(s->availableGeometry().size());
     }
@@ -205,7 +215,8 @@ private:
 
     QWidget& window_;
     Placement place_;
-    bool mayMaximise_;
+    const bool fits_;
+    bool frameUnknown_ = false;
     QSize usual_;
     bool opened_ = false, done_ = false;
     FrameWait wait_ = FrameWait::Nothing;  // as the opening found it: the window manager stays the same meanwhile
@@ -240,10 +251,5 @@ void centreOnScreenWhenShown(QWidget& window) { placeWhenOpened(window, centreOn
 
 void fitToScreenWhenShown(QWidget& window, OpenAt where)
 {
-    const auto place = [where, usual = QSize()](QWidget& w, const QMargins& frame) mutable {
-        if (!usual.isValid()) usual = usualSizeOf(w);
-        fitToScreen(w, usual, frame);
-        if (where == OpenAt::ScreenCentre) centreOnScreen(w, frame);
-    };
-    new OpeningPlacement(window, place, true);
+    new OpeningPlacement(window, where == OpenAt::ScreenCentre ? Placement(centreOnScreen) : Placement(), true);
 }
