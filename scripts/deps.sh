@@ -2,9 +2,11 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 need=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev xauth xvfb
+      qt6-base-private-dev   # the tests deliver input through Qt's window-system interface
       fonts-wqy-microhei fonts-noto-cjk  # the Chinese fonts the windows are laid out with in the tests
       qt6-translations-l10n  # Qt's own Chinese: standard buttons and file dialogs
       xdg-utils              # xdg-open: opens a record file in the desktop's text viewer
+      qt6ct                  # a desktop's colour schemes, dark and light, that the boxes' colours are checked in
       libxcb1-dev            # the X11 protocol: a window's frame as the window manager reports it
       icewm x11-utils        # a window manager with title bars and a taskbar for the placement tests
       openbox tint2          # a second one, with a panel at the top of the screen

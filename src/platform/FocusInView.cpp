@@ -59,7 +59,7 @@ protected:
     {
         if (event->type() != QEvent::FocusIn || !followed(static_cast<QFocusEvent*>(event)->reason())) return false;
         auto* control = qobject_cast<QWidget*>(watched);
-        if (!control || control != QApplication::focusWidget()) return false;
+        if (!control) return false;
         reveal(control);
         // A scroll area's own Tab handling runs after this and scrolls to a text box's cursor
         // only: look once more when the key press is done.

@@ -1,5 +1,6 @@
 #include "platform/FocusInView.h"
 #include "reader/link/HexByteCell.h"
+#include "support/Wheel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -10,8 +11,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QWheelEvent>
 #include <functional>
+#include <iterator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,14 +95,20 @@ TEST(FocusInView, TheViewsScrollTheLeastThatShowsTheFocusedBoxWhole)
 
 namespace {
 
-// A 200x200 window onto a 1000x1000 page, in the order of its focus chain: a button and a label
-// with its shortcut at the top, a hex cell below them that moves on to the line edit after two
-// digits, the line edit, a list and a button at the bottom.
+// A window with a button above and below a 200x200 view onto a 1000x1000 page. The page holds,
+// in the order of the focus chain: a button and a label with its shortcut at the top, a hex cell
+// below them that moves on to the line edit after two digits, the line edit, a list and a
+// button at the bottom. Tab and Shift+Tab from the buttons outside reach the page's ends from a
+// widget that the view does not hold, so only the focus rule can bring them into view.
 struct Page {
     Page()
     {
-        view = area(nullptr);
-        view->resize(200, 200);
+        window = new QWidget;
+        window->resize(200, 260);
+        above = new QPushButton(QStringLiteral("above"), window);
+        above->setGeometry(0, 0, 200, 30);
+        view = area(window);
+        view->setGeometry(0, 30, 200, 200);
         QWidget* page = view->widget();
         first = new QPushButton(QStringLiteral("first"), page);
         first->setGeometry(0, 0, 100, 30);
@@ -118,11 +125,16 @@ struct Page {
         list->setGeometry(50, 700, 100, 30);
         last = new QPushButton(QStringLiteral("last"), page);
         last->setGeometry(0, 960, 100, 30);
+        below = new QPushButton(QStringLiteral("below"), window);
+        below->setGeometry(0, 230, 200, 30);
+        QWidget* chain[] = {above, first, cell, box, list, last, below};
+        for (size_t i = 1; i < std::size(chain); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
     }
-    ~Page() { delete view; }
+    ~Page() { delete window; }
 
+    QWidget* window;
     QScrollArea* view;
-    QPushButton *first, *last;
+    QPushButton *above, *first, *last, *below;
     HexByteCell* cell;
     QLineEdit* box;
     QComboBox* list;
@@ -145,18 +157,10 @@ int topEdgeAtTheBottom(Page& p, const QWidget* w)
 // the window's activation put it.
 testing::AssertionResult shown(Page& p)
 {
-    p.view->show();
-    if (!QTest::qWaitForWindowActive(p.view)) return testing::AssertionFailure() << "never active";
+    p.window->show();
+    if (!QTest::qWaitForWindowActive(p.window)) return testing::AssertionFailure() << "never active";
     QApplication::processEvents();
     return testing::AssertionSuccess();
-}
-
-// A turn of the wheel over a point of w, as the window system delivers one.
-void wheelOver(QWidget* w, QPoint at)
-{
-    QWheelEvent turn(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QSpontaneKeyEvent::setSpontaneous(&turn);
-    QApplication::instance()->notify(w, &turn);
 }
 
 }  // namespace
@@ -173,15 +177,15 @@ TEST(FocusInView, OnlyTheKeyboardAndTheProgramsOwnMovesScrollTheView)
         std::function<std::pair<QWidget*, int>(Page&)> before;  // the control with the focus first, and where the page stands
         std::function<QWidget*(Page&)> arrive;                  // moves the focus; returns the control it reaches
     } cases[] = {
-        {"Tab", true, [](Page& p) { return std::pair<QWidget*, int>(p.cell, 0); },
+        {"Tab from outside the view", true, [](Page& p) { return std::pair<QWidget*, int>(p.above, 800); },
          [](Page& p) {
-             QTest::keyClick(p.cell, Qt::Key_Tab);
-             return p.box;
+             QTest::keyClick(p.above, Qt::Key_Tab);
+             return p.first;
          }},
-        {"Shift+Tab", true, [](Page& p) { return std::pair<QWidget*, int>(p.last, 800); },
+        {"Shift+Tab from outside the view", true, [](Page& p) { return std::pair<QWidget*, int>(p.below, 0); },
          [](Page& p) {
-             QTest::keyClick(p.last, Qt::Key_Backtab, Qt::ShiftModifier);
-             return p.list;
+             QTest::keyClick(p.below, Qt::Key_Backtab, Qt::ShiftModifier);
+             return p.last;
          }},
         {"the shortcut of its label", true, [](Page& p) { return std::pair<QWidget*, int>(p.first, 0); },
          [](Page& p) {
@@ -198,10 +202,16 @@ TEST(FocusInView, OnlyTheKeyboardAndTheProgramsOwnMovesScrollTheView)
              QTest::mouseClick(p.box, Qt::LeftButton, Qt::NoModifier, QPoint(10, 4));
              return p.box;
          }},
-        {"the wheel over a list partly in view", false, [](Page& p) { return std::pair(p.first, topEdgeAtTheBottom(p, p.list)); },
+        // Qt's own boxes that the wheel gives the focus to; the consoles' lists take none from it.
+        {"the wheel over a box partly in view that takes the focus from it", false,
          [](Page& p) {
-             wheelOver(p.list, QPoint(10, 4));
-             return p.list;
+             p.box->setFocusPolicy(Qt::WheelFocus);
+             p.view->verticalScrollBar()->setEnabled(false);  // the page does not move by the turn itself
+             return std::pair(static_cast<QWidget*>(p.first), topEdgeAtTheBottom(p, p.box));
+         },
+         [](Page& p) {
+             turnTheWheel(p.box, QPoint(10, 4), 1);
+             return p.box;
          }},
         {"the window activated again", false, [](Page& p) { return std::pair<QWidget*, int>(p.box, 0); },
          [](Page& p) {
@@ -210,8 +220,8 @@ TEST(FocusInView, OnlyTheKeyboardAndTheProgramsOwnMovesScrollTheView)
              other.show();
              other.activateWindow();
              EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
-             p.view->activateWindow();
-             EXPECT_TRUE(QTest::qWaitForWindowActive(p.view));
+             p.window->activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(p.window));
              return p.box;
          }},
         {"a list's popup closed", false, [](Page& p) { return std::pair(static_cast<QWidget*>(p.list), topEdgeAtTheBottom(p, p.list)); },
@@ -222,7 +232,7 @@ TEST(FocusInView, OnlyTheKeyboardAndTheProgramsOwnMovesScrollTheView)
              EXPECT_TRUE(popup && QTest::qWaitFor([popup] { return QGuiApplication::focusWindow() == popup->windowHandle(); }));
              if (popup) QTest::keyClick(popup, Qt::Key_Escape);
              EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-             EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == p.view->windowHandle(); }));
+             EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == p.window->windowHandle(); }));
              return p.list;
          }},
     };

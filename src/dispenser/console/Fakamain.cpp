@@ -4,6 +4,7 @@
 #include "dispenser/console/GwoPage.h"
 #include "dispenser/console/HuvPage.h"
 #include "platform/FocusInView.h"
+#include "platform/WheelOnThePage.h"
 #include "platform/ScreenCentre.h"
 #include "platform/ScrollingPage.h"
 #include "platform/Widgets.h"
@@ -26,6 +27,7 @@ Fakamain::Fakamain(Ui& ui, Clock& clock, CommPort::DeviceFactory devices, QWidge
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     endProgram = [] { QCoreApplication::quit(); };
     keepFocusInView();
+    keepTheWheelOnThePage();
 
     auto* central = new QWidget(this);
     setCentralWidget(central);

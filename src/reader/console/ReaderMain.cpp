@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/FocusInView.h"
+#include "platform/WheelOnThePage.h"
 #include "platform/ModuleState.h"
 #include "platform/ScreenCentre.h"
 #include "platform/ScrollingColumn.h"
@@ -41,6 +42,7 @@ ReaderMain::ReaderMain(Ui& ui, Clock& clock, CommPort::DeviceFactory devices, QW
     setObjectName(QStringLiteral("ReaderMain"));
     setWindowTitle(QStringLiteral("ZAN 读卡器演示程序 (") + QStringLiteral(__DATE__) + QLatin1Char(')'));
     keepFocusInView();
+    keepTheWheelOnThePage();
     buildWindow();
     resize(1024, 720);  // its usual opening size, cut to a smaller working area when it opens
     fitToScreenWhenShown(*this);
@@ -114,7 +116,7 @@ void ReaderMain::buildWindow()
     side->addWidget(FrameComm);
 
     auto* timeRow = new QWidget(column);
-    timeRow->setStyleSheet(QStringLiteral("background: #90ee90;"));
+    timeRow->setStyleSheet(QStringLiteral("background: #90ee90; color: black;"));  // the text reads on the green in any scheme
     auto* tr = new QHBoxLayout(timeRow);
     TIMELabel1 = named(new QLabel(QStringLiteral("最后一条命令执行所用时间:"), timeRow), QStringLiteral("TIMELabel1"));
     TIMESTR = named(new QLabel(QStringLiteral("0"), timeRow), QStringLiteral("TIMESTR"));
