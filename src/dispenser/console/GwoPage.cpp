@@ -4,6 +4,7 @@
 #include "dispenser/console/ComPortSetGWO.h"
 #include "dispenser/console/DispenserDrawing.h"
 #include "dispenser/link/DispenserContext.h"
+#include "platform/BoxColours.h"
 #include "platform/TypedList.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
@@ -468,9 +469,7 @@ void GwoPage::onAutoStopGWOClicked()
 void GwoPage::onCheckGWO1Toggled(bool ticked)
 {
     AutonumberGWO->setEnabled(ticked);
-    QPalette p = AutonumberGWO->palette();
-    p.setColor(QPalette::Base, palette().color(ticked ? QPalette::HighlightedText : QPalette::Mid));
-    AutonumberGWO->setPalette(p);
+    colourBox(AutonumberGWO, ticked ? QPalette::HighlightedText : QPalette::Mid);  // highlight text, active border
     if (ticked) book.AutoCountGWO = 0;
 }
 

@@ -5,6 +5,7 @@
 #include "dispenser/console/DispenserDrawing.h"
 #include "dispenser/link/DispenserContext.h"
 #include "dispenser/link/HuvStatus.h"
+#include "platform/BoxColours.h"
 #include "platform/ModuleState.h"
 #include "platform/TypedList.h"
 #include "platform/Ui.h"
@@ -145,7 +146,7 @@ void HuvPage::buildPage()
     connect(CheckHUV1, &QCheckBox::clicked, this, [this] { onCheckHUV1Clicked(); });
     TextHUV1 = named(new QLineEdit(QStringLiteral("35"), run), QStringLiteral("TextHUV1"));
     TextHUV1->setMaxLength(5);
-    TextHUV1->setBackgroundRole(QPalette::Mid);
+    colourBox(TextHUV1, QPalette::Mid);  // the scroll-bar colour
     OptionHUV2[0] = named(new QRadioButton(QStringLiteral("1 卡机口并回收"), run), indexed(QStringLiteral("OptionHUV2"), 0));
     OptionHUV2[1] = named(new QRadioButton(QStringLiteral("0 卡机口外"), run), indexed(QStringLiteral("OptionHUV2"), 1));
     OptionHUV2[0]->setChecked(true);
@@ -287,12 +288,12 @@ void HuvPage::onCLEARDATAHUVClicked()
 void HuvPage::onCheckHUV1Clicked()
 {
     if (CheckHUV1->isChecked()) {
-        TextHUV1->setBackgroundRole(QPalette::HighlightedText);
+        colourBox(TextHUV1, QPalette::HighlightedText);
         TextHUV1->setEnabled(true);
         AutoCountHUV = 0;
         if (TextHUV1->text().isEmpty()) TextHUV1->setText(QStringLiteral("35"));
     } else {
-        TextHUV1->setBackgroundRole(QPalette::Window);
+        colourBox(TextHUV1, QPalette::Mid);  // the active border's colour, as on the ZAN-GWO/LYF page
         TextHUV1->setEnabled(false);
     }
 }

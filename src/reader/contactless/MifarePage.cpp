@@ -1,5 +1,6 @@
 #include "reader/contactless/MifarePage.h"
 
+#include "platform/BoxColours.h"
 #include "platform/Widgets.h"
 #include "reader/link/ReaderContext.h"
 #include "reader/contactless/PresetKeys.h"
@@ -223,9 +224,7 @@ void MifarePage::RFTextClear()
 void MifarePage::RFKeyBoxClear()
 {
     for (HexByteCell* box : p) {
-        QPalette pal = box->palette();
-        pal.setColor(QPalette::Base, pal.color(QPalette::HighlightedText));  // the title-bar text colour
-        box->setPalette(pal);
+        colourBox(box, QPalette::HighlightedText);  // the title-bar text colour
         box->setEnabled(true);
         box->clear();
     }
