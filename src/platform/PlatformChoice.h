@@ -20,6 +20,8 @@ public:
 
     int& argc() { return argc_; }
     char** argv() { return argv_.data(); }
+    // What argv points to: argc entries and the null that ends them.
+    const std::vector<char*>& entries() const { return argv_; }
 
 private:
     QByteArray option_ = "-platform", platform_;

@@ -60,10 +60,19 @@ TEST(PlatformChoice, TheChoiceComesBeforeTheProgramsArguments)
     char program[] = "zan-console", option[] = "-platform", wanted[] = "wayland";
     char* argv[] = {program, option, wanted, nullptr};
     PlatformArguments arguments(3, argv);
-    const std::vector<std::string> seen(arguments.argv(), arguments.argv() + arguments.argc());
+    const std::vector<char*>& entries = arguments.entries();
+    ASSERT_EQ(entries.size(), size_t(arguments.argc()) + 1);
+    ASSERT_EQ(arguments.argv(), entries.data());
+    EXPECT_EQ(entries.back(), nullptr);
+    const std::vector<std::string> seen(entries.begin(), entries.end() - 1);
     EXPECT_EQ(seen, (std::vector<std::string>{"zan-console", "-platform", "xcb", "-platform", "wayland"}));
-    EXPECT_EQ(arguments.argv()[arguments.argc()], nullptr);
     EXPECT_FALSE(qEnvironmentVariableIsSet("QT_QPA_PLATFORM"));
+
+    // Started with no arguments at all, not even its name: nothing to put the choice after.
+    char* none[] = {nullptr};
+    PlatformArguments bare(0, none);
+    EXPECT_EQ(bare.argc(), 0);
+    EXPECT_EQ(bare.entries(), std::vector<char*>{nullptr});
 }
 
 // The program's own path, in processes of their own: with an X server and a Wayland compositor
