@@ -1,5 +1,7 @@
 #include "platform/FocusInView.h"
 
+#include "platform/AppWatcher.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QScrollArea>
@@ -7,8 +9,6 @@
 #include <QTimer>
 
 namespace {
-
-const char* const kWatcherName = "focusInView";
 
 // Moves the bar the least that shows [start, start + length) in a view of that size, the start
 // first where it does not fit.
@@ -48,11 +48,7 @@ bool followed(Qt::FocusReason reason)
 // Only a focus event tells why the focus came, so the watcher sees them all on their way.
 class Watcher : public QObject {
 public:
-    explicit Watcher(QApplication* app) : QObject(app)
-    {
-        setObjectName(QLatin1String(kWatcherName));
-        app->installEventFilter(this);
-    }
+    using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -72,9 +68,4 @@ protected:
 
 }  // namespace
 
-void keepFocusInView()
-{
-    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (!app || app->findChild<QObject*>(QLatin1String(kWatcherName), Qt::FindDirectChildrenOnly)) return;
-    new Watcher(app);
-}
+void keepFocusInView() { watchTheApplication<Watcher>("focusInView"); }

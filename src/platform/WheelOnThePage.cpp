@@ -1,5 +1,7 @@
 #include "platform/WheelOnThePage.h"
 
+#include "platform/AppWatcher.h"
+
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -8,8 +10,6 @@
 #include <QWheelEvent>
 
 namespace {
-
-const char* const kWatcherName = "wheelOnThePage";
 
 // A control whose value or row a wheel turn changes. A scroll bar moves the page: it is the
 // page's own.
@@ -28,10 +28,9 @@ void noFocusByTheWheel(QWidget* w)
 
 class Watcher : public QObject {
 public:
-    explicit Watcher(QApplication* app) : QObject(app)
+    explicit Watcher(QObject* app) : QObject(app)
     {
-        setObjectName(QLatin1String(kWatcherName));
-        app->installEventFilter(this);
+        // Those polished before the watcher came.
         for (QWidget* w : QApplication::allWidgets()) noFocusByTheWheel(w);
     }
 
@@ -51,9 +50,4 @@ protected:
 
 }  // namespace
 
-void keepTheWheelOnThePage()
-{
-    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (!app || app->findChild<QObject*>(QLatin1String(kWatcherName), Qt::FindDirectChildrenOnly)) return;
-    new Watcher(app);
-}
+void keepTheWheelOnThePage() { watchTheApplication<Watcher>("wheelOnThePage"); }
