@@ -43,10 +43,11 @@ QSize framingOf(const QMargins& m) { return QSize(m.left() + m.right(), m.top() 
 QSize usualSizeOf(const QWidget& window) { return window.size() + QSize(widthThePagesLack(window), 0); }
 
 // On Wayland no program learns its window's frame or place, nor the panels, before the window
-// shows; under an X11 window manager that reports no frame, the frame comes when it comes. There a
-// window too big for the screen is better maximised, for the window system to size it to the room
-// it leaves, panels and title bar counted.
-bool frameUnknownBeforeShown(const FrameState& frame)
+// shows; under an X11 window manager that reports no frame, the frame comes when it comes. There,
+// where the window manager maximises windows (a Wayland compositor does), a window too big for the
+// screen is better maximised, for the window system to size it to the room it leaves, panels and
+// title bar counted.
+bool fitsByMaximising(const FrameState& frame)
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
            (frame.wait == FrameWait::FirstExpose && frame.maximises);
@@ -140,7 +141,7 @@ private:
         // and the frame, should it be there already.
         const FrameState frame = frameStateOf(window_);
         wait_ = frame.wait;
-        frameUnknown_ = frameUnknownBeforeShown(frame);
+        fitsByMaximising_ = fitsByMaximising(frame);
         if (fits_) usual_ = usualSizeOf(window_);
         const QMargins margins = marginsBy(frame, window_);
         // An X11 window manager is asked once it has the window mapped: weston's, asked before,
@@ -183,12 +184,12 @@ private:
         if (fits_) fitToScreen(window_, usual_, frame);
         if (place_) place_(window_, frame);
     }
-    // A console too big for the screen at its usual size, with the frame it is counted with
-    // where the frame is not known before the window shows: for the window system to fit.
+    // A console too big for the screen at its usual size, with the frame it is counted with,
+    // where the window system fits a window by maximising it: for it to fit.
     bool tooBig(const QMargins& known) const
     {
         const QScreen* s = screenOf(window_);
-        if (!fits_ || !frameUnknown_ || !s) return false;
+        if (!fits_ || !fitsByMaximising_ || !s) return false;
         const QSize whole = usual_ + unknownFraming(known);
         return whole != whole.boundedTo(s->availableGeometry().size());
     }
@@ -216,7 +217,7 @@ private:
     QWidget& window_;
     Placement place_;
     const bool fits_;
-    bool frameUnknown_ = false;
+    bool fitsByMaximising_ = false;
     QSize usual_;
     bool opened_ = false, done_ = false;
     FrameWait wait_ = FrameWait::Nothing;  // as the opening found it: the window manager stays the same meanwhile

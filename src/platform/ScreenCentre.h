@@ -37,6 +37,6 @@ enum class OpenAt { WindowSystemsChoice, ScreenCentre };
 // Opens a console at its present (usual) size, wider where its pages need more room at the
 // fonts it is given, or at its screen's working area where that is smaller, whole frame
 // included, but never below the 1024x560 that a scaled laptop screen offers. Where the frame is
-// not known before the window shows (Wayland, an X11 window manager that reports no frame), a
-// console too big for the screen at its usual size opens maximised instead.
+// not known before the window shows (Wayland, an X11 window manager that reports no frame but
+// maximises windows), a console too big for the screen at its usual size opens maximised instead.
 void fitToScreenWhenShown(QWidget& window, OpenAt where = OpenAt::WindowSystemsChoice);

@@ -1,6 +1,7 @@
 #include "platform/X11Frame.h"
 
 #include <QGuiApplication>
+#include <QPoint>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -123,26 +124,37 @@ std::optional<QMargins> frameWindowMargins(const QWidget& window)
 {
     xcb_connection_t* c = appConnection();
     if (!c || !window.internalWinId()) return std::nullopt;
-    const auto id = xcb_window_t(window.internalWinId());
-    // The frame is the window the window manager put it in, right below the root.
-    xcb_window_t frame = id;
-    for (;;) {
-        const auto [tree] = replies(xcb_query_tree_reply(c, xcb_query_tree(c, frame), nullptr));
-        if (!tree) return std::nullopt;
-        if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) break;
-        frame = tree->parent;
+    // The frame is the window the window manager put it in, right below the root: the window's
+    // parents are asked up to there, each with its geometry.
+    std::vector<XGeometry> upToFrame;
+    for (auto w = xcb_window_t(window.internalWinId());;) {
+        const auto tree = xcb_query_tree(c, w);
+        const auto geometry = xcb_get_geometry(c, w);
+        const auto [t, g] = replies(xcb_query_tree_reply(c, tree, nullptr), xcb_get_geometry_reply(c, geometry, nullptr));
+        if (!t || !g) return std::nullopt;
+        upToFrame.push_back({g->x, g->y, g->width, g->height, g->border_width});
+        if (t->parent == t->root || t->parent == XCB_WINDOW_NONE) break;
+        w = t->parent;
     }
-    if (frame == id) return std::nullopt;
-    const auto outer = xcb_get_geometry(c, frame), inner = xcb_get_geometry(c, id);
-    const auto at = xcb_translate_coordinates(c, id, frame, 0, 0);
-    const auto [o, i, t] = replies(xcb_get_geometry_reply(c, outer, nullptr), xcb_get_geometry_reply(c, inner, nullptr),
-                                   xcb_translate_coordinates_reply(c, at, nullptr));
-    if (!o || !i || !t) return std::nullopt;
+    const std::optional<QMargins> m = marginsToFrame(upToFrame);
+    if (!m) return std::nullopt;
     const QWindow* handle = window.windowHandle();
     const qreal ratio = handle ? handle->devicePixelRatio() : 1.0;
     const auto dip = [ratio](int v) { return qRound(qreal(v) / ratio); };
-    const int width = o->width + 2 * o->border_width, height = o->height + 2 * o->border_width;
-    return QMargins(dip(t->dst_x), dip(t->dst_y), dip(width - i->width - t->dst_x), dip(height - i->height - t->dst_y));
+    return QMargins(dip(m->left()), dip(m->top()), dip(m->right()), dip(m->bottom()));
+}
+
+std::optional<QMargins> marginsToFrame(const std::vector<XGeometry>& upToFrame)
+{
+    if (upToFrame.size() < 2) return std::nullopt;
+    // The window's inside from the frame's outer corner: the frame's border, then each window's
+    // place in its parent's inside and its border, from the frame's child down to the window.
+    const XGeometry& frame = upToFrame.back();
+    QPoint inside(frame.border, frame.border);
+    for (auto w = upToFrame.begin(); w + 1 != upToFrame.end(); ++w) inside += QPoint(w->x + w->border, w->y + w->border);
+    const XGeometry& own = upToFrame.front();
+    return QMargins(inside.x(), inside.y(), frame.width + 2 * frame.border - inside.x() - own.width,
+                    frame.height + 2 * frame.border - inside.y() - own.height);
 }
 
 std::uint64_t x11RoundTrips() { return roundTrips; }

@@ -2,6 +2,7 @@
 #include <QMargins>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -31,6 +32,16 @@ bool isExtentsChange(const void* xcbEvent, const QWidget& window);
 // device-independent pixels: nothing while the window is not framed. It asks the server as
 // many times as frames are nested, and once more.
 std::optional<QMargins> frameWindowMargins(const QWidget& window);
+
+// A window's geometry as the X server gives it, in its pixels: the outer corner of its border in
+// its parent's inside, the size of its own inside, and the width of its border.
+struct XGeometry {
+    int x = 0, y = 0, width = 0, height = 0, border = 0;
+};
+// The margins from a window's inside out to the outer edge of its frame's border, given the
+// geometries from the window itself up to its frame, the window right below the root, each
+// window's border counted: nothing for a window no frame holds (fewer than two geometries).
+std::optional<QMargins> marginsToFrame(const std::vector<XGeometry>& upToFrame);
 
 // How many round trips to the X server the frame reads have waited for since the program
 // started: what an opening costs over a slow link.

@@ -4,6 +4,8 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -75,6 +77,36 @@ public:
         const auto list = values(root, "_NET_SUPPORTED", XCB_ATOM_ATOM);
         return list && std::find(list->begin(), list->end(), atom("_NET_FRAME_EXTENTS")) != list->end();
     }
+    // The window right below the root that holds the window, the window itself where nothing
+    // does, on the root window by its border's outer edge, in the server's pixels.
+    std::optional<QRect> topLevelOf(xcb_window_t w)
+    {
+        for (;;) {
+            const auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
+            if (!tree) return std::nullopt;
+            if (tree->parent == root || tree->parent == XCB_WINDOW_NONE) break;
+            w = tree->parent;
+        }
+        const auto g = owned(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
+        if (!g) return std::nullopt;
+        return QRect(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+    }
+    // The window's name as its window manager reads it.
+    QString nameOf(xcb_window_t w)
+    {
+        const xcb_atom_t utf8 = atom("UTF8_STRING");
+        const auto r = owned(xcb_get_property_reply(c, ask(w, "_NET_WM_NAME", utf8), nullptr));
+        if (!r || r->format != 8 || r->type != utf8) return QString();
+        return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r.get())), xcb_get_property_value_length(r.get()));
+    }
+    // Whether the window manager has the window maximised both ways.
+    bool maximised(xcb_window_t w)
+    {
+        const auto states = values(w, "_NET_WM_STATE", XCB_ATOM_ATOM).value_or(std::vector<uint32_t>());
+        const auto has = [&](const char* state) { return std::find(states.begin(), states.end(), atom(state)) != states.end(); };
+        return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
+    }
+
     // Waits until the condition holds, asking it again at each change of the window's
     // properties or structure; the application's own events are left alone meanwhile.
     bool until(xcb_window_t w, const std::function<bool()>& holds, int ms)
@@ -142,6 +174,42 @@ ClientPlace clientPlace(QWidget& window)
     if (const auto e = x.values(extents, XCB_ATOM_CARDINAL); e && e->size() == 4)
         p.extents = QMargins(inQtPixels((*e)[0], ratio), inQtPixels((*e)[2], ratio), inQtPixels((*e)[1], ratio), inQtPixels((*e)[3], ratio));
     return p;
+}
+
+// On weston's X server the X server learns where a window stands from weston, after weston has
+// shown it there: on a loaded machine the window can stand still on the server for a while at
+// the place it is leaving. What the operator sees is weston's scene, which weston-debug reads.
+bool onWestonsXServer() { return onX11() && qgetenv("ZAN_TEST_WINDOW_MANAGER") == "weston-xwayland"; }
+
+// Where weston shows its top-level windows of that name, in its pixels (the server's).
+std::vector<QRect> westonShows(const QString& name)
+{
+    QProcess debug;
+    debug.start(QStringLiteral("weston-debug"), {QStringLiteral("scene-graph")});
+    if (!debug.waitForFinished(3000)) return {};
+    // A view's line names the window; the line after it gives its place: (x1, y1) -> (x2, y2).
+    const QStringList lines = QString::fromUtf8(debug.readAllStandardOutput()).split(QLatin1Char('\n'));
+    static const QRegularExpression place(QStringLiteral(R"(position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\))"));
+    const QString view = QStringLiteral("top-level window '%1'").arg(name);
+    std::vector<QRect> shown;
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+        const QRegularExpressionMatch m = place.match(lines[i + 1]);
+        if (lines[i].contains(view) && m.hasMatch())
+            shown.push_back(QRect(QPoint(m.captured(1).toInt(), m.captured(2).toInt()), QPoint(m.captured(3).toInt() - 1, m.captured(4).toInt() - 1)));
+    }
+    return shown;
+}
+
+// Whether weston shows the window where the X server has its frame window, and maximised as Qt
+// holds it.
+bool westonShowsItThere(QWidget& window)
+{
+    X& x = X::server();
+    const auto id = xcb_window_t(window.winId());
+    const std::optional<QRect> frame = x.topLevelOf(id);
+    if (!frame || x.maximised(id) != window.isMaximized()) return false;
+    const std::vector<QRect> shown = westonShows(x.nameOf(id));
+    return std::find(shown.begin(), shown.end(), *frame) != shown.end();
 }
 
 // On Wayland the compositor's word on a window's size and state comes after the window first
@@ -220,11 +288,12 @@ testing::AssertionResult settled(QWidget& window)
     // window's own place, and may leave Qt knowing that place in the frame rather than on the
     // screen: there only the server's word counts.
     const bool reported = !managed || X::server().reportsFrames();
+    const bool weston = onWestonsXServer();
     constexpr int kAtMost = 5000;
     QElapsedTimer since, all;
     all.start();
     QRect last, inside;
-    bool framed = false;
+    bool framed = false, unseen = false;
     while (all.elapsed() < kAtMost) {
         if (managed && !X::server().windowManagerRuns())
             return testing::AssertionFailure() << "no window manager frames the windows: it has gone away, or never ran";
@@ -236,13 +305,19 @@ testing::AssertionResult settled(QWidget& window)
         if ((managed && reported && !p.extents) || frame != last || (reported && inside != window.geometry())) {
             last = frame;
             since.start();
+            unseen = false;
         } else if (since.elapsed() >= still) {
-            return testing::AssertionSuccess();
+            // On weston's X server the server's word counts once weston shows the window there.
+            if (!weston || westonShowsItThere(window)) return testing::AssertionSuccess();
+            unseen = true;
         }
         framed = framed || p.extents.has_value();
         QTest::qWait(20);
     }
     if (managed && reported && !framed) return testing::AssertionFailure() << window.objectName().toStdString() << ": the window manager never framed it";
+    if (unseen)
+        return testing::AssertionFailure() << window.objectName().toStdString() << ": weston never showed it where the X server has it ("
+                                           << rectText(inside) << (window.isMaximized() ? ", maximised" : "") << ")";
     return testing::AssertionFailure() << window.objectName().toStdString() << ": it never stood still where Qt put it (the server's "
                                        << rectText(inside) << ", Qt's " << rectText(window.geometry()) << ")";
 }

@@ -36,9 +36,10 @@ QRect workingArea(const QScreen& screen);
 // Under a window manager, waits until it has framed the shown window and the frame has stood
 // still for a while where Qt's geometry says the window is, so that whatever the window does
 // when its frame arrives has been done (under one that reports no frame, until the window has
-// stood still); fails when the window manager has gone. On a bare X server it waits until the
-// server agrees with Qt's geometry; on Wayland until Qt's frame and window state have stood
-// still; elsewhere it only lets pending events through.
+// stood still, and on weston's X server until weston shows it there, maximised as Qt holds it);
+// fails when the window manager has gone. On a bare X server it waits until the server agrees
+// with Qt's geometry; on Wayland until Qt's frame and window state have stood still; elsewhere it
+// only lets pending events through.
 testing::AssertionResult settled(QWidget& window);
 
 // Under a window manager, waits until it has framed the shown window on the server, without
