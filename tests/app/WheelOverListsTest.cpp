@@ -1,5 +1,6 @@
 #include "app/BothConsolesFixture.h"
 #include "platform/ScrollingPage.h"
+#include "support/FitCheck.h"
 #include "support/Wheel.h"
 #include "support/WindowFrame.h"
 
@@ -15,13 +16,6 @@
 // page moves on; a list the operator gave the focus turns, as Qt's lists do.
 class WheelOverLists : public BothConsolesFixture {
 protected:
-    // The scroll area of the page that holds w.
-    static QScrollArea* pageOf(QWidget* w)
-    {
-        for (QWidget* a = w->parentWidget(); a; a = a->parentWidget())
-            if (auto* area = qobject_cast<QScrollArea*>(a); area && area->widget() && area->widget()->isAncestorOf(w)) return area;
-        return nullptr;
-    }
     static QStringList textsOf(const QComboBox* list, const QList<QLineEdit*>& boxes)
     {
         QStringList texts{list->currentText()};
@@ -69,7 +63,7 @@ TEST_F(WheelOverLists, AListTurnsOnlyWithTheFocusAndTheWheelMovesThePageOtherwis
             QWidget* elsewhere = window->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->tabBar();
             (focused ? static_cast<QWidget*>(list) : elsewhere)->setFocus(Qt::TabFocusReason);
             QApplication::processEvents();
-            QScrollArea* page = pageOf(list);
+            QScrollArea* page = scrollAreaHolding(list);
             ASSERT_NE(page, nullptr);
             QScrollBar* bar = page->verticalScrollBar();
             // The page scrolled so that the list stands in the middle of the view, or as near

@@ -14,6 +14,13 @@
 #include <QSet>
 #include <QTabBar>
 
+QScrollArea* scrollAreaHolding(QWidget* control)
+{
+    for (QWidget* a = control->parentWidget(); a; a = a->parentWidget())
+        if (auto* s = qobject_cast<QScrollArea*>(a); s && s->widget() && s->widget()->isAncestorOf(control)) return s;
+    return nullptr;
+}
+
 namespace {
 
 // The widgets an operator reads or works; the parts of a compound control count as that control.
@@ -69,9 +76,7 @@ void scrollIntoView(QScrollArea* area, QWidget* w)
 // window and screen, or outside its scroll area's view once scrolled there.
 QString unreachable(QWidget* w, QWidget* window, QSize screen)
 {
-    QScrollArea* area = nullptr;
-    for (QWidget* a = w->parentWidget(); a && a != window && !area; a = a->parentWidget())
-        if (auto* s = qobject_cast<QScrollArea*>(a); s && s->widget() && s->widget()->isAncestorOf(w)) area = s;
+    QScrollArea* area = scrollAreaHolding(w);
     QWidget* bound = area ? area->viewport() : window;
     if (area) scrollIntoView(area, w);
     for (QWidget* a = w->parentWidget(); a && a != bound; a = a->parentWidget())

@@ -3,7 +3,11 @@
 #include <QStringList>
 #include <functional>
 
+class QScrollArea;
 class QWidget;
+
+// The innermost scroll area whose page holds the control, if any.
+QScrollArea* scrollAreaHolding(QWidget* control);
 
 // Checks a shown window the way an operator on a small screen meets it: every control that is
 // shown lies inside the window and the given screen area, or inside a scroll area once scrolled

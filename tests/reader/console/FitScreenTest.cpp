@@ -38,14 +38,6 @@ protected:
     static std::string lines(const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); }
 };
 
-// The nearest scroll area that holds a control, if any.
-QScrollArea* scrollAreaOf(QWidget* control)
-{
-    for (QWidget* w = control->parentWidget(); w; w = w->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(w)) return area;
-    return nullptr;
-}
-
 TEST_F(FitScreenTest, ConsoleOpensWithinTheScreenAndEveryPageWorksThere)
 {
     EXPECT_LE(main->width(), kUsualOpeningSize.width());
@@ -55,7 +47,7 @@ TEST_F(FitScreenTest, ConsoleOpensWithinTheScreenAndEveryPageWorksThere)
     EXPECT_TRUE(p.isEmpty()) << lines(p);
     EXPECT_EQ(main->size(), kUsualOpeningSize);
     // At its usual size the column beside the pages shows whole, as it always did.
-    QScrollArea* column = scrollAreaOf(main->FrameComm);
+    QScrollArea* column = scrollAreaHolding(main->FrameComm);
     ASSERT_NE(column, nullptr);
     EXPECT_EQ(column->verticalScrollBar()->maximum(), 0);
     EXPECT_FALSE(column->verticalScrollBar()->isVisible());
@@ -77,11 +69,11 @@ TEST_F(FitScreenTest, ConsolesWorkOnTheSmallestWorkingAreaUnderATallFrame)
         EXPECT_LE(console->minimumSize().height(), room.height());
     }
     QPushButton* exit = main->EXITGRM;
-    EXPECT_EQ(scrollAreaOf(exit), nullptr);
+    EXPECT_EQ(scrollAreaHolding(exit), nullptr);
     EXPECT_TRUE(exit->isVisible());
     EXPECT_TRUE(main->rect().contains(QRect(exit->mapTo(main.get(), QPoint(0, 0)), exit->size())));
     // The column scrolls instead, up and down only.
-    QScrollArea* column = scrollAreaOf(main->FrameComm);
+    QScrollArea* column = scrollAreaHolding(main->FrameComm);
     ASSERT_NE(column, nullptr);
     EXPECT_GT(column->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(column->horizontalScrollBar()->maximum(), 0);
