@@ -7,6 +7,7 @@ need=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libbenchmark
       qt6-translations-l10n  # Qt's own Chinese: standard buttons and file dialogs
       xdg-utils              # xdg-open: opens a record file in the desktop's text viewer
       qt6ct                  # a desktop's colour schemes, dark and light, that the boxes' colours are checked in
+      adwaita-qt6            # GNOME's widget styles for Qt, light, dark and high-contrast: the boxes are checked in them
       libxcb1-dev            # the X11 protocol: a window's frame as the window manager reports it
       icewm x11-utils        # a window manager with title bars and a taskbar for the placement tests
       openbox tint2          # a second one, with a panel at the top of the screen
