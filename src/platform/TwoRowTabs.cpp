@@ -1,5 +1,7 @@
 #include "platform/TwoRowTabs.h"
 
+#include "platform/ClickBehaviour.h"
+
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QStackedWidget>
@@ -20,7 +22,6 @@ TwoRowTabs::TwoRowTabs(int perRow, QWidget* parent)
     v->addWidget(tabArea_);
     v->addWidget(stack_, 1);
     stack_->setFrameShape(QFrame::StyledPanel);
-    connect(group_, &QButtonGroup::idClicked, this, [this](int id) { setCurrentIndex(id); });
 }
 
 int TwoRowTabs::addPage(QWidget* page, const QString& caption)
@@ -33,6 +34,8 @@ int TwoRowTabs::addPage(QWidget* page, const QString& caption)
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     group_->addButton(b, index);
     tabs_.push_back(b);
+    // A tab chosen by a click, the keyboard or an accessible action brings its page.
+    onClickBehaviour(b, this, [this, index] { setCurrentIndex(index); });
     static_cast<QGridLayout*>(tabArea_->layout())->addWidget(b, index / perRow_, index % perRow_);
     stack_->addWidget(page);
     if (index == 0) b->setChecked(true);
@@ -44,12 +47,11 @@ int TwoRowTabs::currentIndex() const { return stack_->currentIndex(); }
 
 void TwoRowTabs::setCurrentIndex(int index)
 {
-    if (index < 0 || index >= count()) return;
-    const bool changed = index != stack_->currentIndex();
-    tabs_[size_t(index)]->setChecked(true);
+    if (index < 0 || index >= count() || index == stack_->currentIndex()) return;
     stack_->setCurrentIndex(index);
+    tabs_[size_t(index)]->setChecked(true);  // comes back here and finds its page current
     fitToCurrentPage();
-    if (changed) emit currentChanged(index);
+    emit currentChanged(index);
 }
 
 void TwoRowTabs::fitToCurrentPage()

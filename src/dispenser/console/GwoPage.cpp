@@ -4,6 +4,7 @@
 #include "dispenser/console/ComPortSetGWO.h"
 #include "dispenser/console/DispenserDrawing.h"
 #include "dispenser/link/DispenserContext.h"
+#include "platform/ClickBehaviour.h"
 #include "platform/BoxColours.h"
 #include "platform/TypedList.h"
 #include "platform/Ui.h"
@@ -168,7 +169,7 @@ GwoPage::GwoPage(DispenserContext& ctx, QWidget* parent)
     connect(cleardataGWO, &QPushButton::clicked, this, [this] { onCleardataGWOClicked(); });
     connect(AutoFakaGWO, &QPushButton::clicked, this, [this] { onAutoFakaGWOClicked(); });
     connect(AutoStopGWO, &QPushButton::clicked, this, [this] { onAutoStopGWOClicked(); });
-    connect(CheckGWO1, &QCheckBox::toggled, this, [this](bool on) { onCheckGWO1Toggled(on); });
+    onClickBehaviour(CheckGWO1, this, [this] { onCheckGWO1Toggled(CheckGWO1->isChecked()); });
     ListGWO1->viewport()->installEventFilter(this);
     connect(TimerGWO, &QTimer::timeout, this, [this] { onTimerGWOTick(); });
     connect(FakaTimeGWO, &QTimer::timeout, this, [this] { onFakaTimeGWOTick(); });

@@ -5,6 +5,7 @@
 #include "dispenser/console/DispenserDrawing.h"
 #include "dispenser/link/DispenserContext.h"
 #include "dispenser/link/HuvStatus.h"
+#include "platform/ClickBehaviour.h"
 #include "platform/BoxColours.h"
 #include "platform/ModuleState.h"
 #include "platform/TypedList.h"
@@ -143,7 +144,7 @@ void HuvPage::buildPage()
     AutofakaHUV = button(run, "AutofakaHUV", "连续发卡", &HuvPage::onAutofakaHUVClicked);
     AutostopHUV = button(run, "AutostopHUV", "停止", &HuvPage::onAutostopHUVClicked);
     CheckHUV1 = named(new QCheckBox(QStringLiteral("连续发卡数"), run), QStringLiteral("CheckHUV1"));
-    connect(CheckHUV1, &QCheckBox::clicked, this, [this] { onCheckHUV1Clicked(); });
+    onClickBehaviour(CheckHUV1, this, [this] { onCheckHUV1Clicked(); });
     TextHUV1 = named(new QLineEdit(QStringLiteral("35"), run), QStringLiteral("TextHUV1"));
     TextHUV1->setMaxLength(5);
     colourBox(TextHUV1, QPalette::Mid);  // the scroll-bar colour

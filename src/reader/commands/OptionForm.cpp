@@ -1,5 +1,6 @@
 #include "reader/commands/OptionForm.h"
 
+#include "platform/ClickBehaviour.h"
 #include "platform/ScreenCentre.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
@@ -79,7 +80,7 @@ OptionForm::OptionForm(const OptionFormSpec& spec, QWidget* parent) : QDialog(pa
             const int n = int(options_.size()) + 1;
             auto* o = named(new QRadioButton(QString::fromUtf8(f.options[i]), box), QStringLiteral("Option%1").arg(n));
             o->setChecked(int(i) + 1 == f.start);
-            connect(o, &QRadioButton::clicked, this, [this, n] { onOptionClicked(n); });
+            onClickBehaviour(o, this, [this, n] { onOptionClicked(n); });
             column->addWidget(o);
             options_.push_back(o);
         }
@@ -133,8 +134,9 @@ int OptionForm::chosenIn(int frameIndex) const
 void OptionForm::choose(int n)
 {
     if (n < 1 || n > optionCount()) return;
-    Option(n)->setChecked(true);
-    onOptionClicked(n);
+    // Ticking it runs its click behaviour; one ticked already runs it all the same.
+    if (Option(n)->isChecked()) onOptionClicked(n);
+    else Option(n)->setChecked(true);
 }
 
 bool OptionForm::readTimes(Ui& ui, int16_t& on, int16_t& off)

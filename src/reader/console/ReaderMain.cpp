@@ -1,5 +1,6 @@
 #include "reader/console/ReaderMain.h"
 
+#include "platform/ClickBehaviour.h"
 #include "platform/Clock.h"
 #include "platform/FocusInView.h"
 #include "platform/WheelOnThePage.h"
@@ -128,7 +129,7 @@ void ReaderMain::buildWindow()
     side->addWidget(timeRow);
 
     CheckRecordToFile = named(new QCheckBox(QStringLiteral("现在开始通讯记录保存到文件"), column), QStringLiteral("CheckRecordToFile"));
-    connect(CheckRecordToFile, &QCheckBox::toggled, this, [this] { onCheckRecordToFileClicked(); });
+    onClickBehaviour(CheckRecordToFile, this, [this] { onCheckRecordToFileClicked(); });
     SaveToFileNameLabel = named(new QLabel(column), QStringLiteral("SaveToFileNameLabel"));
     SaveToFileNameLabel->setTextFormat(Qt::PlainText);
     SaveToFileNameLabel->setAlignment(Qt::AlignCenter);

@@ -110,13 +110,9 @@ void ReaderMain::DetectCardType()
     if (!row) return;
     if (row->page1 >= 0) SSTab1->setCurrentIndex(row->page1);
     if (row->page2 >= 0) contactPage->SSTab2->setCurrentIndex(row->page2);
-    auto chooseRfType = [this](int16_t type) {
-        // A different card type sets the MIFARE page up as the operator's click does.
-        QRadioButton* o = mifarePage->RFCARDTYPEOption[size_t(type)];
-        if (o->isChecked()) return;
-        o->setChecked(true);
-        mifarePage->SetRFCardType(type);
-    };
+    // A different card type sets the MIFARE page up as the operator's click does; the one
+    // already chosen is left as it stands.
+    auto chooseRfType = [this](int type) { mifarePage->RFCARDTYPEOption[size_t(type)]->setChecked(true); };
     switch (row->option) {
     case CardOption::None: break;
     case CardOption::S50: chooseRfType(0); break;

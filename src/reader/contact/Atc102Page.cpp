@@ -1,5 +1,6 @@
 #include "reader/contact/Atc102Page.h"
 
+#include "platform/ClickBehaviour.h"
 #include "platform/Widgets.h"
 #include "reader/contact/CardPageParts.h"
 #include "reader/contact/ICGrid.h"
@@ -98,9 +99,7 @@ Atc102Page::Atc102Page(ReaderContext& ctx, ICGrid& grid, QWidget* parent)
             auto* o = named(new QRadioButton(QString::fromUtf8(g.captions[k]), g.container), indexed(QStringLiteral("ATC102A4area"), i));
             group->addButton(o);
             ATC102A4area[size_t(i)] = o;
-            connect(o, &QRadioButton::toggled, this, [this, i](bool on) {
-                if (on) onATC102A4areaClick(i);
-            });
+            onClickBehaviour(o, this, [this, i] { onATC102A4areaClick(i); });
         }
     }
     // Chosen before the labels exist: the design texts already match these options.

@@ -1,5 +1,6 @@
 #include "reader/contact/SimCard.h"
 
+#include "platform/ClickBehaviour.h"
 #include "platform/ModuleState.h"
 #include "platform/ScreenCentre.h"
 #include "platform/TypedList.h"
@@ -101,9 +102,7 @@ SimCard::SimCard(ReaderContext& ctx, QWidget* parent)
     connect(SendCmd, &QPushButton::clicked, this, &SimCard::onSendCmdClicked);
     connect(Down, &QPushButton::clicked, this, &SimCard::onDownClicked);
     for (int i = 0; i < 3; ++i)
-        connect(SAMVOLTAGEOption[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on) onSAMVOLTAGEOptionClicked(i);
-        });
+        onClickBehaviour(SAMVOLTAGEOption[size_t(i)], this, [this, i] { onSAMVOLTAGEOptionClicked(i); });
 
     // The window's load.
     SAMVoltage = 0x30;

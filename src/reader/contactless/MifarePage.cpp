@@ -1,6 +1,7 @@
 #include "reader/contactless/MifarePage.h"
 
 #include "platform/BoxColours.h"
+#include "platform/ClickBehaviour.h"
 #include "platform/Widgets.h"
 #include "reader/link/ReaderContext.h"
 #include "reader/contactless/PresetKeys.h"
@@ -50,9 +51,11 @@ MifarePage::MifarePage(ReaderContext& ctx, QWidget* parent) : QWidget(parent), c
     for (int i = 0; i < 3; ++i) {
         RFCARDTYPEOption[size_t(i)] = named(new QRadioButton(QLatin1String(captions[i]), ICframeComm3), indexed(QStringLiteral("RFCARDTYPEOption"), i));
         types->addWidget(RFCARDTYPEOption[size_t(i)]);
-        connect(RFCARDTYPEOption[size_t(i)], &QRadioButton::clicked, this, [this, i] { SetRFCardType(int16_t(i)); });
     }
+    // Chosen as the window is created, before the page's other controls exist; the console's
+    // load sets the page up for it.
     RFCARDTYPEOption[0]->setChecked(true);
+    for (int i = 0; i < 3; ++i) onClickBehaviour(RFCARDTYPEOption[size_t(i)], this, [this, i] { SetRFCardType(int16_t(i)); });
     grid->addWidget(ICframeComm3, 0, 0);
 
     RFcardFrame1 = named(new QGroupBox(QStringLiteral("命令"), this), QStringLiteral("RFcardFrame1"));
@@ -129,7 +132,7 @@ MifarePage::MifarePage(ReaderContext& ctx, QWidget* parent) : QWidget(parent), c
         Option1[size_t(i)] = named(new QRadioButton(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')), ICframeComm2),
                                    indexed(QStringLiteral("Option1"), i));
         sectors->addWidget(Option1[size_t(i)], i / 8, i % 8);
-        connect(Option1[size_t(i)], &QRadioButton::clicked, this, [this, i] { onOption1Clicked(i); });
+        onClickBehaviour(Option1[size_t(i)], this, [this, i] { onOption1Clicked(i); });
     }
     grid->addWidget(ICframeComm2, 1, 0);
 
@@ -138,7 +141,7 @@ MifarePage::MifarePage(ReaderContext& ctx, QWidget* parent) : QWidget(parent), c
     for (int i = 0; i < 16; ++i) {
         lockNumberCmd[size_t(i)] = named(new QRadioButton(QStringLiteral("块 %1").arg(i), ICframeComm1), indexed(QStringLiteral("lockNumberCmd"), i));
         data->addWidget(lockNumberCmd[size_t(i)], i / 8, i % 8);
-        connect(lockNumberCmd[size_t(i)], &QRadioButton::clicked, this, [this, i] { onlockNumberCmdClicked(i); });
+        onClickBehaviour(lockNumberCmd[size_t(i)], this, [this, i] { onlockNumberCmdClicked(i); });
     }
     Text1_0 = named(new QLineEdit(QStringLiteral("当前扇区"), ICframeComm1), QStringLiteral("Text1(0)"));
     data->addWidget(Text1_0, 2, 0, 1, 2);

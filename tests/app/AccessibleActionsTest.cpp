@@ -1,0 +1,193 @@
+#include "app/BothConsolesFixture.h"
+#include "dispenser/console/GwoPage.h"
+#include "dispenser/console/HuvPage.h"
+#include "platform/TwoRowTabs.h"
+#include "reader/commands/CardPosition.h"
+#include "reader/contact/Atc102Page.h"
+#include "reader/contact/ContactCardPage.h"
+#include "reader/contact/SimCard.h"
+#include "reader/contactless/MifarePage.h"
+#include "reader/link/ReaderFrame.h"
+#include "sim/reader/ReaderProfiles.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+
+namespace {
+
+// A screen reader, voice control or any AT-SPI client works a control by its accessible action,
+// not by a click: for an option, a tick box or a tab of two rows that is "Toggle", which
+// changes the control's state without a click.
+void byItsAction(QAccessibleInterface* control, const QString& action = QAccessibleActionInterface::toggleAction())
+{
+    ASSERT_TRUE(control && control->actionInterface());
+    ASSERT_TRUE(control->actionInterface()->actionNames().contains(action))
+        << control->text(QAccessible::Name).toStdString() << ": " << control->actionInterface()->actionNames().join(u',').toStdString();
+    control->actionInterface()->doAction(action);
+}
+void byItsAction(QWidget* control) { byItsAction(QAccessible::queryAccessibleInterface(control)); }
+
+class AccessibleActions : public BothConsolesFixture {
+protected:
+    void SetUp() override
+    {
+        BothConsolesFixture::SetUp();
+        readerOf("TOQ");
+        installMoveCommandsSim(*sim, QStringLiteral("TOQ"));
+        installContactlessSim(*sim);
+        sim->clearReceived();
+    }
+
+    // A modal dialog of the reader console, opened by its button, worked by a step.
+    template <class D>
+    void inDialog(QPushButton* opener, std::function<void(D&)> step)
+    {
+        ui.dialogSteps.push_back([step](QDialog& d) {
+            step(dynamic_cast<D&>(d));
+            return d.result();
+        });
+        opener->click();
+        ui.dialogSteps.clear();
+    }
+};
+
+// Each control by its action alone: what its click does follows, and what the screen shows is
+// what the commands use.
+TEST_F(AccessibleActions, AnActionDoesWhatAClickDoes)
+{
+    MifarePage* mifare = main->mifarePage;
+    ContactCardPage* contact = main->contactPage;
+    HuvPage* huv = dispensers->huvPage;
+    GwoPage* gwo = dispensers->gwoPage;
+    struct Row {
+        const char* control;
+        std::function<void()> actAndCheck;
+    };
+    const Row rows[] = {
+        {"the inner card tabs, each from CPU", [&] {
+             TwoRowTabs* tabs = contact->SSTab2;
+             for (int k = 1; k < tabs->count(); ++k) {
+                 SCOPED_TRACE(k);
+                 tabs->tab(0)->click();
+                 byItsAction(tabs->tab(k));
+                 EXPECT_EQ(tabs->currentIndex(), k);
+                 EXPECT_TRUE(tabs->page(k)->isVisibleTo(tabs));
+                 EXPECT_FALSE(tabs->page(0)->isVisibleTo(tabs));
+                 EXPECT_TRUE(QAccessible::queryAccessibleInterface(tabs->tab(k))->state().checked);
+                 EXPECT_FALSE(tabs->tab(0)->isChecked());
+             }
+         }},
+        {"the main page tabs of both consoles", [&] {
+             for (QTabWidget* tabs : {main->SSTab1, dispensers->SSTab1}) {
+                 tabs->setCurrentIndex(0);
+                 byItsAction(QAccessible::queryAccessibleInterface(tabs->tabBar())->child(1), QAccessibleActionInterface::pressAction());
+                 EXPECT_EQ(tabs->currentIndex(), 1);
+             }
+         }},
+        {"the MIFARE card types", [&] {
+             byItsAction(mifare->RFCARDTYPEOption[1]);
+             EXPECT_TRUE(mifare->Option1[39]->isEnabled());
+             EXPECT_TRUE(mifare->lockNumberCmd[15]->isEnabled());
+             byItsAction(mifare->RFCARDTYPEOption[2]);
+             EXPECT_FALSE(mifare->Option1[16]->isEnabled());
+             EXPECT_FALSE(mifare->CmdRpassword->isEnabled());
+             EXPECT_TRUE(mifare->RFTextLIST[6]->isVisibleTo(mifare));
+             EXPECT_FALSE(mifare->RFTextLIST[5]->isVisibleTo(mifare));
+             byItsAction(mifare->RFCARDTYPEOption[0]);
+             EXPECT_FALSE(mifare->Option1[16]->isEnabled());
+             EXPECT_TRUE(mifare->CmdRpassword->isEnabled());
+             EXPECT_TRUE(mifare->RFTextLIST[5]->isVisibleTo(mifare));
+         }},
+        {"a MIFARE sector and block, then a read", [&] {
+             mifare->Option1[2]->click();
+             byItsAction(mifare->Option1[5]);
+             EXPECT_EQ(mifare->Labelpass->text(), QStringLiteral("5 扇区密码"));
+             EXPECT_EQ(mifare->Text1_0->text(), QStringLiteral("5 扇区"));
+             EXPECT_EQ(RFSectorNo, 5);
+             EXPECT_TRUE(mifare->p[0]->text().isEmpty());
+             byItsAction(mifare->lockNumberCmd[1]);
+             EXPECT_EQ(RFBlockNo, 1);
+             sim->clearReceived();
+             ui.clear();
+             mifare->CmdRread->click();
+             EXPECT_EQ(lastFrame(), ReaderFrame(0x35, 0x33, {0x05, 0x01}));
+             EXPECT_NE(ui.onlyBoxText(), QStringLiteral("请先选择扇区"));
+         }},
+        {"the park position chosen in its dialog", [&] {
+             sim->clearReceived();
+             inDialog<CardPosition>(main->IRWeizhi, [](CardPosition& d) {
+                 byItsAction(d.Option(5));
+                 d.Command1->click();
+             });
+             EXPECT_EQ(lastFrame(), ReaderFrame(0x2E, 0x34));
+             EXPECT_EQ(ParkPosition, 5);
+             inDialog<CardPosition>(main->IRWeizhi, [](CardPosition& d) {
+                 EXPECT_TRUE(d.Option(5)->isChecked());
+                 d.Command2->click();
+             });
+         }},
+        {"the SAM voltage", [&] {
+             uint8_t voltage = 0;
+             inDialog<SimCard>(contact->findChild<QPushButton*>(QStringLiteral("SIMRUN")), [&](SimCard& d) {
+                 byItsAction(d.SAMVOLTAGEOption[2]);
+                 voltage = d.SAMVoltage;
+                 d.reject();
+             });
+             EXPECT_EQ(voltage, 0x2F);
+         }},
+        {"an AT88SC102 zone", [&] {
+             Atc102Page* page = contact->atc102Page;
+             byItsAction(page->ATC102A4area[6]);
+             EXPECT_TRUE(page->ATC102A4area[6]->isChecked());
+             EXPECT_NE(page->ICLabel110_13->text(), page->ICLabel110_12->text());
+         }},
+        {"the record file", [&] {
+             byItsAction(main->CheckRecordToFile);
+             EXPECT_FALSE(main->SaveToFileNameLabel->text().isEmpty());
+             byItsAction(main->CheckRecordToFile);
+             EXPECT_TRUE(main->SaveToFileNameLabel->text().isEmpty());
+         }},
+        {"the ZAN-HUV/JEX count", [&] {
+             byItsAction(huv->CheckHUV1);
+             EXPECT_TRUE(huv->CheckHUV1->isChecked());
+             EXPECT_TRUE(huv->TextHUV1->isEnabled());
+             EXPECT_EQ(huv->TextHUV1->text(), QStringLiteral("35"));
+             byItsAction(huv->CheckHUV1);
+             EXPECT_FALSE(huv->TextHUV1->isEnabled());
+         }},
+        {"the ZAN-GWO/LYF count", [&] {
+             byItsAction(gwo->CheckGWO1);
+             EXPECT_TRUE(gwo->AutonumberGWO->isEnabled());
+             byItsAction(gwo->CheckGWO1);
+             EXPECT_FALSE(gwo->AutonumberGWO->isEnabled());
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.control);
+        r.actAndCheck();
+    }
+}
+
+// A click on the option already chosen changes nothing, and runs its click behaviour once more,
+// as it always did: a second click on the sector empties the key boxes again.
+TEST_F(AccessibleActions, AClickOnTheChosenOptionRunsItAgain)
+{
+    MifarePage* mifare = main->mifarePage;
+    mifare->Option1[3]->click();
+    QTest::keyClicks(mifare->p[0], QStringLiteral("7b"));
+    ASSERT_EQ(mifare->p[0]->text(), QStringLiteral("7B"));
+    mifare->Option1[3]->click();
+    EXPECT_TRUE(mifare->Option1[3]->isChecked());
+    EXPECT_TRUE(mifare->p[0]->text().isEmpty());
+}
+
+}  // namespace
