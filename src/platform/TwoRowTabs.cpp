@@ -2,16 +2,69 @@
 
 #include "platform/ClickBehaviour.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace {
+
+const char* const kTabArea = "twoRowTabArea";
+
+// Assistive technology reads the tabs as the tabs of a tab control, the current one selected,
+// as it reads a one-row tab bar's, rather than as tick boxes; pressing one brings its page.
+class TabAccessible : public QAccessibleWidget {
+public:
+    explicit TabAccessible(QToolButton* tab) : QAccessibleWidget(tab, QAccessible::PageTab) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.selectable = true;
+        s.selected = tab()->isChecked();
+        return s;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? tab()->text() : QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override
+    {
+        return tab()->isEnabled() ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction() && tab()->isEnabled()) tab()->click();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QToolButton* tab() const { return static_cast<QToolButton*>(widget()); }
+};
+
+QAccessibleInterface* tabsAccessible(const QString& className, QObject* o)
+{
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w) return nullptr;
+    if (className == QLatin1String("QWidget") && w->objectName() == QLatin1String(kTabArea))
+        return new QAccessibleWidget(w, QAccessible::PageTabList);
+    if (className == QLatin1String("QToolButton") && w->parentWidget() && w->parentWidget()->objectName() == QLatin1String(kTabArea))
+        return new TabAccessible(static_cast<QToolButton*>(w));
+    return nullptr;
+}
+
+}  // namespace
+
 TwoRowTabs::TwoRowTabs(int perRow, QWidget* parent)
     : QWidget(parent), perRow_(perRow), group_(new QButtonGroup(this)), stack_(new QStackedWidget(this)),
       tabArea_(new QWidget(this))
 {
+    static const bool readAsTabs = (QAccessible::installFactory(tabsAccessible), true);
+    Q_UNUSED(readAsTabs);
+    tabArea_->setObjectName(QLatin1String(kTabArea));
     group_->setExclusive(true);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -36,6 +89,12 @@ int TwoRowTabs::addPage(QWidget* page, const QString& caption)
     tabs_.push_back(b);
     // A tab chosen by a click, the keyboard or an accessible action brings its page.
     onClickBehaviour(b, this, [this, index] { setCurrentIndex(index); });
+    connect(b, &QToolButton::toggled, this, [b] {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(b, changed);
+        QAccessible::updateAccessibility(&event);
+    });
     static_cast<QGridLayout*>(tabArea_->layout())->addWidget(b, index / perRow_, index % perRow_);
     stack_->addWidget(page);
     if (index == 0) b->setChecked(true);

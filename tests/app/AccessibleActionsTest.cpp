@@ -25,8 +25,8 @@
 namespace {
 
 // A screen reader, voice control or any AT-SPI client works a control by its accessible action,
-// not by a click: for an option, a tick box or a tab of two rows that is "Toggle", which
-// changes the control's state without a click.
+// not by a click: for an option or a tick box that is "Toggle", which changes the control's
+// state without a click; for a tab, "Press".
 void byItsAction(QAccessibleInterface* control, const QString& action = QAccessibleActionInterface::toggleAction())
 {
     ASSERT_TRUE(control && control->actionInterface());
@@ -78,13 +78,25 @@ TEST_F(AccessibleActions, AnActionDoesWhatAClickDoes)
              for (int k = 1; k < tabs->count(); ++k) {
                  SCOPED_TRACE(k);
                  tabs->tab(0)->click();
-                 byItsAction(tabs->tab(k));
+                 QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(tabs->tab(k));
+                 ASSERT_EQ(tab->role(), QAccessible::PageTab);
+                 EXPECT_EQ(tab->parent()->role(), QAccessible::PageTabList);
+                 EXPECT_EQ(tab->text(QAccessible::Name), tabs->tabText(k));
+                 byItsAction(tab, QAccessibleActionInterface::pressAction());
                  EXPECT_EQ(tabs->currentIndex(), k);
                  EXPECT_TRUE(tabs->page(k)->isVisibleTo(tabs));
                  EXPECT_FALSE(tabs->page(0)->isVisibleTo(tabs));
-                 EXPECT_TRUE(QAccessible::queryAccessibleInterface(tabs->tab(k))->state().checked);
-                 EXPECT_FALSE(tabs->tab(0)->isChecked());
+                 EXPECT_TRUE(tab->state().selected);
+                 EXPECT_FALSE(QAccessible::queryAccessibleInterface(tabs->tab(0))->state().selected);
              }
+             // Disabled, as while a continuous magnetic test runs, a tab offers nothing and
+             // does nothing.
+             tabs->setEnabled(false);
+             QAccessibleInterface* cpu = QAccessible::queryAccessibleInterface(tabs->tab(0));
+             EXPECT_TRUE(cpu->actionInterface()->actionNames().isEmpty());
+             cpu->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+             EXPECT_EQ(tabs->currentIndex(), tabs->count() - 1);
+             tabs->setEnabled(true);
          }},
         {"the main page tabs of both consoles", [&] {
              for (QTabWidget* tabs : {main->SSTab1, dispensers->SSTab1}) {
