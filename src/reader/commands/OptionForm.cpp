@@ -2,6 +2,7 @@
 
 #include "platform/ClickBehaviour.h"
 #include "platform/ScreenCentre.h"
+#include "platform/TextRoom.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
 #include "reader/link/HexKeyFilter.h"
@@ -37,8 +38,8 @@ QLineEdit* timeBox(QWidget* parent, const char* name)
 {
     auto* box = named(new QLineEdit(QStringLiteral("001"), parent), QLatin1String(name));
     box->setMaxLength(3);
-    box->setFixedWidth(48);
     HexKeyFilter::install(box, HexKeyFilter::Digits);
+    fitToText(box, HexKeyFilter::alphabet(HexKeyFilter::Digits), 3, 48);
     box->installEventFilter(new NoBackspace(box));  // installed last, so it sees keys first
     return box;
 }

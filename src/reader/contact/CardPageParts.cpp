@@ -1,5 +1,6 @@
 #include "reader/contact/CardPageParts.h"
 
+#include "platform/TextRoom.h"
 #include "platform/TypedList.h"
 #include "platform/Widgets.h"
 #include "reader/link/HexKeyFilter.h"
@@ -16,8 +17,8 @@ QLineEdit* cardHexBox(QWidget* parent, const QString& name, const QString& text)
 {
     auto* b = named(new QLineEdit(text, parent), name);
     b->setMaxLength(2);
-    b->setFixedWidth(36);
     HexKeyFilter::install(b);
+    fitToText(b, HexKeyFilter::alphabet(HexKeyFilter::Hex), 2, 36);
     return b;
 }
 

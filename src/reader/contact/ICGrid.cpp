@@ -25,7 +25,8 @@ ICGrid::ICGrid(QWidget* parent) : QWidget(parent)
     const QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
 
     const int cellWidth = QFontMetrics(mono).horizontalAdvance(QStringLiteral("WW")) + 10;
-    // One heading over the columns, its "00" to "0F" each as wide as a cell below it.
+    // One heading over the columns, its "00" to "0F" each as wide as the cells below it.
+    std::array<QLabel*, 16> headings{};
     columnHeading = named(new QLabel(ICframeComm), QStringLiteral("ICLabel110(43)"));
     auto* columns = new QHBoxLayout(columnHeading);
     columns->setContentsMargins(0, 0, 0, 0);
@@ -34,8 +35,8 @@ ICGrid::ICGrid(QWidget* parent) : QWidget(parent)
         auto* l = new QLabel(hexByte(uint8_t(c)), columnHeading);
         l->setFont(mono);
         l->setAlignment(Qt::AlignCenter);
-        l->setFixedWidth(cellWidth);
         columns->addWidget(l);
+        headings[size_t(c)] = l;
     }
     // A label's own size knows nothing of the labels in it: its row is as tall as they need.
     columnHeading->setMinimumHeight(columns->minimumSize().height());
@@ -50,7 +51,11 @@ ICGrid::ICGrid(QWidget* parent) : QWidget(parent)
         cell->setMaxLength(2);  // the grid's cells admit two characters, unlike the MIFARE cells
         cell->setFont(mono);
         cell->setAlignment(Qt::AlignCenter);
-        cell->setFixedWidth(cellWidth);
+        // The first row's cells take their column's heading along.
+        QLabel* heading = i < 16 ? headings[size_t(i)] : nullptr;
+        cell->fitWidth(cellWidth, TextFit::Fixed, [heading](int w) {
+            if (heading) heading->setFixedWidth(w);
+        });
         ICText[size_t(i)] = cell;
         g->addWidget(cell, i / 16 + 1, i % 16 + 1);
     }

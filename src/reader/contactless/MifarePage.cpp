@@ -110,7 +110,7 @@ MifarePage::MifarePage(ReaderContext& ctx, QWidget* parent) : QWidget(parent), c
     for (int i = 0; i < 6; ++i) {
         p[size_t(i)] = named(new HexByteCell(RFcardFrame1), QStringLiteral("p%1").arg(i + 1));
         p[size_t(i)]->setText(QStringLiteral("FF"));
-        p[size_t(i)]->setMaximumWidth(36);
+        p[size_t(i)]->fitWidth(36, TextFit::AtMost);
         keyRow->addWidget(p[size_t(i)]);
     }
     for (int i = 0; i < 6; ++i) {  // a ring: p6 is followed by p1
@@ -152,7 +152,7 @@ MifarePage::MifarePage(ReaderContext& ctx, QWidget* parent) : QWidget(parent), c
         RFCardDataLabe[size_t(i)] = named(new QLabel(ICframeComm1), indexed(QStringLiteral("RFCardDataLabe"), i));
         cells->addWidget(RFCardDataLabe[size_t(i)], 0, i, Qt::AlignHCenter | Qt::AlignBottom);
         RFTextLIST[size_t(i)] = named(new HexByteCell(ICframeComm1), indexed(QStringLiteral("RFTextLIST"), i));
-        RFTextLIST[size_t(i)]->setMaximumWidth(32);
+        RFTextLIST[size_t(i)]->fitWidth(32, TextFit::AtMost);
         cells->addWidget(RFTextLIST[size_t(i)], 1, i, Qt::AlignHCenter | Qt::AlignTop);
         keepRoomWhenHidden(RFCardDataLabe[size_t(i)]);
         keepRoomWhenHidden(RFTextLIST[size_t(i)]);

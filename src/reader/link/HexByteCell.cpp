@@ -3,10 +3,8 @@
 #include "reader/link/HexKeyFilter.h"
 
 #include <QFocusEvent>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <algorithm>
 
 HexByteCell::HexByteCell(QWidget* parent) : QLineEdit(parent)
 {
@@ -17,12 +15,13 @@ HexByteCell::HexByteCell(QWidget* parent) : QLineEdit(parent)
 QSize HexByteCell::minimumSizeHint() const
 {
     // A line edit's least width has room for the font's widest glyph, which a Chinese font
-    // makes as wide as three hex digits; a cell needs room for its two widest digits.
-    const QFontMetrics fm = fontMetrics();
-    int digit = 0;
-    for (char c : QByteArrayLiteral("0123456789ABCDEF")) digit = std::max(digit, fm.horizontalAdvance(QLatin1Char(c)));
-    const QSize least = QLineEdit::minimumSizeHint();
-    return QSize(std::min(least.width(), least.width() - fm.maxWidth() + 2 * digit + 1), least.height());
+    // makes as wide as three hex digits, and a style may ask more of any line edit.
+    return QSize(textRoom(this, HexKeyFilter::alphabet(HexKeyFilter::Hex), 2), QLineEdit::minimumSizeHint().height());
+}
+
+void HexByteCell::fitWidth(int least, TextFit fit, std::function<void(int)> fitted)
+{
+    fitToText(this, HexKeyFilter::alphabet(HexKeyFilter::Hex), 2, least, fit, std::move(fitted));
 }
 
 void HexByteCell::complete()

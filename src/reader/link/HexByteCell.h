@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/TextRoom.h"
+
 #include <QLineEdit>
 
 // A text cell holding one byte as two hexadecimal digits. Two characters move the focus on
@@ -20,7 +22,10 @@ public:
     QWidget* next() const { return next_; }
     QWidget* previous() const { return previous_; }
 
+    // Its least width shows its two widest digits whole in its style.
     QSize minimumSizeHint() const override;
+    // Keeps the cell the larger of least and its two widest digits' room wide (fitToText).
+    void fitWidth(int least, TextFit fit, std::function<void(int width)> fitted = {});
 
     // Puts "0" before a single character; an empty or two-character cell stays as it is.
     void complete();

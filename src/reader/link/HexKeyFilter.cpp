@@ -31,6 +31,16 @@ QChar HexKeyFilter::accept(QChar c, Mode mode)
     return {};
 }
 
+QString HexKeyFilter::alphabet(Mode mode)
+{
+    QString out;
+    for (char c = ' '; c <= '~'; ++c) {
+        const QChar a = accept(QLatin1Char(c), mode);
+        if (!a.isNull() && !out.contains(a)) out += a;
+    }
+    return out;
+}
+
 bool HexKeyFilter::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress) return false;

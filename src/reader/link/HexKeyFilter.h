@@ -22,6 +22,8 @@ public:
     static HexKeyFilter* install(QComboBox* box, Mode mode = Hex);
     // What a typed character becomes: itself, upper-cased, or 0 when discarded.
     static QChar accept(QChar c, Mode mode);
+    // Every character a box of the mode can come to hold by typing.
+    static QString alphabet(Mode mode);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

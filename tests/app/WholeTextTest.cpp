@@ -1,0 +1,261 @@
+#include "app/BothConsolesFixture.h"
+#include "dispenser/console/GwoPage.h"
+#include "dispenser/console/HuvPage.h"
+#include "reader/commands/ExtraFunctionsPage.h"
+#include "reader/commands/PopOptionFormTOQ.h"
+#include "reader/contactless/MifarePage.h"
+#include "reader/link/HexByteCell.h"
+#include "support/Typing.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionFrame>
+#include <QTest>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The option a line edit paints itself with.
+struct LineEditOption : QLineEdit {
+    static QStyleOptionFrame of(const QLineEdit* box)
+    {
+        QStyleOptionFrame o;
+        (box->*(&LineEditOption::initStyleOption))(&o);
+        return o;
+    }
+};
+
+// How many characters a box holds: two for a byte cell, otherwise its own limit, if it has one.
+int fixedLength(const QLineEdit* box)
+{
+    if (qobject_cast<const HexByteCell*>(box)) return 2;
+    return box->maxLength() < QLineEdit().maxLength() ? box->maxLength() : 0;
+}
+
+// The characters the box shows for the printable keys, each typed alone into it.
+QString acceptedCharacters(QLineEdit* box)
+{
+    QString out;
+    for (char c = 0x20; c < 0x7f; ++c) {
+        box->clear();
+        QTest::keyClick(box, c);
+        if (box->text().size() == 1 && !out.contains(box->text())) out += box->text();
+    }
+    box->clear();
+    return out;
+}
+
+// The widest text of the box's length that it takes, in its own font.
+QString widestAccepted(QLineEdit* box)
+{
+    const QFontMetricsF fm(box->font());
+    QString widest;
+    for (QChar c : acceptedCharacters(box)) {
+        const QString t(fixedLength(box), c);
+        if (fm.horizontalAdvance(t) > fm.horizontalAdvance(widest)) widest = t;
+    }
+    return widest;
+}
+
+// The columns a picture differs from another in, as [first, last]; (-1, -1) for none.
+std::pair<int, int> inkColumns(const QImage& drawn, const QImage& blank)
+{
+    std::pair<int, int> span{-1, -1};
+    for (int x = 0; x < drawn.width(); ++x)
+        for (int y = 0; y < drawn.height(); ++y)
+            if (drawn.pixel(x, y) != blank.pixel(x, y)) {
+                if (span.first < 0) span.first = x;
+                span.second = x;
+                break;
+            }
+    return span;
+}
+
+// How wide the text's ink is when nothing cuts it.
+int freeInkWidth(const QString& text, const QFont& font)
+{
+    const QFontMetrics fm(font);
+    QImage blank(fm.horizontalAdvance(text) + 2 * fm.height(), fm.height() + 4, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::white);
+    QImage drawn = blank;
+    QPainter p(&drawn);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QPoint(fm.height(), fm.ascent() + 2), text);
+    p.end();
+    const auto [first, last] = inkColumns(drawn, blank);
+    return last - first + 1;
+}
+
+struct Room {
+    QString text;
+    int needs = 0;  // the text's advance and the cursor's pixel, as the box lays it out
+    int has = 0;    // the style's contents rect less the margins the box keeps inside it
+    int inkAtStart = 0, inkAtEnd = 0, freeInk = 0;
+    bool moves = false;  // the text stands elsewhere with the cursor at its end than at its start
+};
+
+// What a box filled with text leaves of it: by the style's figures and on its pixels, the
+// cursor at the text's start and at its end (the focus elsewhere, so no cursor is drawn).
+Room roomOf(QLineEdit* box)
+{
+    Room r;
+    r.text = box->text();
+    const QStyleOptionFrame o = LineEditOption::of(box);
+    const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &o, box).marginsRemoved(box->textMargins());
+    r.has = contents.width() - 2 * 2;  // QLineEdit keeps 2 px inside the contents on either side
+    r.needs = int(std::lround(QFontMetricsF(box->font()).horizontalAdvance(r.text))) + 1;
+    box->setCursorPosition(0);
+    const QImage start = box->grab().toImage();
+    box->setCursorPosition(int(r.text.size()));
+    const QImage end = box->grab().toImage();
+    box->clear();
+    const QImage blank = box->grab().toImage();
+    const auto a = inkColumns(start, blank), b = inkColumns(end, blank);
+    r.inkAtStart = a.second - a.first + 1;
+    r.inkAtEnd = b.second - b.first + 1;
+    r.moves = a != b;
+    r.freeInk = freeInkWidth(r.text, box->font());
+    return r;
+}
+
+const char* const kStyles[] = {"Fusion", "Windows", "Adwaita", "Adwaita-Dark", "Adwaita-HighContrast", "Adwaita-HighContrastInverse"};
+
+}  // namespace
+
+// Every box that holds a fixed number of characters, filled by the operator with the widest
+// text it takes, shows all of it without scrolling, in each widget style the desktop may give:
+// GNOME gives Qt programs the Adwaita styles, which keep a line edit's text further from its
+// edges than Qt's own.
+class WholeText : public BothConsolesFixture, public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        std::unique_ptr<QStyle> style(QStyleFactory::create(QLatin1String(GetParam())));
+        if (!style) GTEST_SKIP() << GetParam() << " is not installed";
+        savedStyle_ = QApplication::style()->name();
+        QApplication::setStyle(QStyleFactory::create(builtUnder()));
+        BothConsolesFixture::SetUp();
+        readerOf("TOQ");  // every frame with such boxes enabled, the light and move dialogs offered
+        if (builtUnder() != QLatin1String(GetParam())) QApplication::setStyle(style.release());
+    }
+    // The style the consoles are built under.
+    virtual QString builtUnder() const { return QLatin1String(GetParam()); }
+    void TearDown() override
+    {
+        if (savedStyle_.isEmpty()) return;
+        BothConsolesFixture::TearDown();
+        QApplication::setStyle(QStyleFactory::create(savedStyle_));
+    }
+
+    // Every such box of both consoles and of the dialogs with one, each where the operator types
+    // into it: the key boxes after a sector choice, the count boxes of the dispensers ticked,
+    // the card-move dialog's test unfolded.
+    void checkEveryBox()
+    {
+        checked_ = 0;
+        faults_.clear();
+        MifarePage* mifare = main->mifarePage;
+        ASSERT_TRUE(showForTyping(mifare->Option1[1]));
+        QTest::mouseClick(mifare->Option1[1], Qt::LeftButton);
+        checkBoxesOf(main.get());
+        checkDialogOf(main->extraPage->IRLEDCMD2);
+        checkDialogOf(main->extraPage->IRLEDCMD4);
+        checkDialogOf(main->IRPOP, [](QDialog& d) {
+            QTest::mouseClick(static_cast<PopOptionFormTOQ&>(d).Label1, Qt::LeftButton);
+        });
+        for (QCheckBox* count : {dispensers->huvPage->CheckHUV1, dispensers->gwoPage->CheckGWO1}) {
+            ASSERT_TRUE(showForTyping(count));
+            if (!count->isChecked()) QTest::mouseClick(count, Qt::LeftButton);
+        }
+        checkBoxesOf(dispensers.get());
+        // The 64 entry boxes of the card pages and the 6 key boxes, the 128 grid cells and the
+        // 16 MIFARE cells, the magnetic page's count box, the light dialogs' time boxes, the
+        // card-move dialog's count box and the two dispensers' count boxes.
+        EXPECT_EQ(checked_, 64 + 6 + 128 + 16 + 1 + 2 + 2 + 1 + 2);
+        EXPECT_TRUE(faults_.isEmpty()) << faults_.size() << " of " << checked_ << " boxes under " << GetParam() << ":\n"
+                                       << faults_.join(QLatin1Char('\n')).toStdString();
+    }
+
+private:
+    // Types each fixed-length box of the window full and notes those that do not show it whole.
+    void checkBoxesOf(QWidget* window)
+    {
+        for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+            if (!fixedLength(box) || box->isHidden()) continue;
+            const bool shown = showForTyping(box);
+            QApplication::sendPostedEvents();  // the page brought forward laid out
+            if (!shown || !box->isVisible() || !box->isEnabled()) {
+                faults_ << box->objectName() + QStringLiteral(": cannot be typed into");
+                continue;
+            }
+            ++checked_;
+            box->setFocus(Qt::TabFocusReason);
+            const QString widest = widestAccepted(box);
+            box->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(box, widest);
+            if (box->hasFocus()) box->clearFocus();
+            const Room r = roomOf(box);
+            if (r.needs > r.has || r.moves || r.inkAtStart != r.freeInk || r.inkAtEnd != r.freeInk)
+                faults_ << QStringLiteral("%1 \"%2\": needs %3 px, has %4; ink %5 px with the cursor at the start, %6 at the end, %7 uncut%8")
+                               .arg(box->objectName(), r.text)
+                               .arg(r.needs)
+                               .arg(r.has)
+                               .arg(r.inkAtStart)
+                               .arg(r.inkAtEnd)
+                               .arg(r.freeInk)
+                               .arg(r.moves ? QStringLiteral(", moves") : QString());
+        }
+    }
+
+    // The boxes of the dialog that a button opens, once the operator's step has shown them.
+    void checkDialogOf(QPushButton* button, std::function<void(QDialog&)> unfold = {})
+    {
+        ui.dialogSteps.push_back([this, unfold](QDialog& d) {
+            if (unfold) unfold(d);
+            checkBoxesOf(&d);
+            return int(QDialog::Rejected);
+        });
+        ASSERT_TRUE(showForTyping(button));
+        button->click();
+        EXPECT_TRUE(ui.dialogSteps.empty()) << button->objectName().toStdString() << " opened no dialog";
+        ui.dialogSteps.clear();
+    }
+
+    int checked_ = 0;
+    QStringList faults_;
+    QString savedStyle_;
+};
+
+TEST_P(WholeText, BoxesShowTheWidestTextTheyTake) { checkEveryBox(); }
+
+// The desktop changes the style or the font while the consoles run: the boxes follow.
+class WholeTextAfterAChange : public WholeText {
+protected:
+    QString builtUnder() const override { return QStringLiteral("Fusion"); }
+};
+
+TEST_P(WholeTextAfterAChange, BoxesFollowAChangeOfStyleAndFont)
+{
+    checkEveryBox();
+    const QFont saved = QApplication::font();
+    QFont larger = saved;
+    larger.setPointSize(11);  // GNOME's
+    QApplication::setFont(larger);
+    checkEveryBox();
+    QApplication::setFont(saved);
+}
+
+const auto styleName = [](const testing::TestParamInfo<const char*>& info) {
+    return QString::fromLatin1(info.param).remove(QLatin1Char('-')).toStdString();
+};
+INSTANTIATE_TEST_SUITE_P(Styles, WholeText, testing::ValuesIn(kStyles), styleName);
+INSTANTIATE_TEST_SUITE_P(Styles, WholeTextAfterAChange, testing::ValuesIn(kStyles), styleName);
