@@ -1,6 +1,7 @@
 #include "platform/TextRoom.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QStyle>
@@ -65,9 +66,8 @@ private:
     std::function<void(int)> fitted_;
 };
 
-}  // namespace
-
-int textRoom(const QLineEdit* box, const QString& alphabet, int length)
+// The measurement itself, for textRoom.
+int measure(const QLineEdit* box, const QString& alphabet, int length)
 {
     const QFontMetricsF fm(box->font());
     qreal widest = 0;
@@ -89,6 +89,24 @@ int textRoom(const QLineEdit* box, const QString& alphabet, int length)
         o.rect.setWidth(o.rect.width() + text - room);
     }
     return o.rect.width();
+}
+
+}  // namespace
+
+int textRoom(const QLineEdit* box, const QString& alphabet, int length)
+{
+    // Layouts ask for a cell's least width often, and a console builds hundreds of such boxes
+    // alike: each shape is measured once.
+    static QHash<QString, int> measured;
+    const QMargins m = box->textMargins();
+    const QString shape = QStringLiteral("%1|%2|%3|%4,%5,%6,%7|%8|%9")
+                              .arg(box->style()->name(), box->font().key(), alphabet)
+                              .arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom())
+                              .arg(box->hasFrame())
+                              .arg(length);
+    const auto found = measured.constFind(shape);
+    if (found != measured.constEnd()) return *found;
+    return measured[shape] = measure(box, alphabet, length);
 }
 
 void fitToText(QLineEdit* box, const QString& alphabet, int length, int least, TextFit fit, std::function<void(int)> fitted)
