@@ -9,6 +9,7 @@
 namespace {
 
 const char* const kRoleProperty = "boxBackgroundRole";
+const char* const kTextProperty = "fixedTextColour";
 
 double luminance(const QColor& c)
 {
@@ -40,27 +41,27 @@ QPalette::ColorRole textRoleOn(QPalette::ColorRole background)
     }
 }
 
-void apply(QWidget* box)
+void apply(QWidget* w)
 {
-    const auto role = QPalette::ColorRole(box->property(kRoleProperty).toInt());
-    // The colours the box would have without ours: its parent's, or the application's.
-    const QPalette natural = box->parentWidget() ? box->parentWidget()->palette() : QPalette();
-    QPalette p = box->palette();
+    // The colours the widget would have without ours: its parent's, or the application's.
+    const QPalette natural = w->parentWidget() ? w->parentWidget()->palette() : QPalette();
+    // Only the roles set here. A desktop may hand every widget a whole palette of its own, one by
+    // one in no set order: kept from it, the other roles would stay set on the widget, and one
+    // served before its parent would keep what it took from the parent's palette of the scheme
+    // before, since the parent's own change could no longer reach it.
+    QPalette p;
+    const QVariant role = w->property(kRoleProperty);
+    const QColor fixed = w->property(kTextProperty).value<QColor>();
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        const QColor back = natural.color(group, role);
-        QColor text = natural.color(group, QPalette::Text);
-        const QColor paired = natural.color(group, textRoleOn(role));
-        if (contrast(paired, back) > contrast(text, back)) text = paired;
-        // Short of that, the nearest colour on the way to black or white (whichever stands out
-        // more) that does: a disabled box keeps a dimmer text, as a disabled box should.
-        const double least = group == QPalette::Disabled ? 3.0 : 4.5;
-        const QColor far = contrast(Qt::black, back) >= contrast(Qt::white, back) ? QColor(Qt::black) : QColor(Qt::white);
-        const QColor from = text;
-        for (int step = 1; step <= 20 && contrast(text, back) < least; ++step) text = mixed(from, far, step / 20.0);
-        p.setColor(group, QPalette::Base, back);
-        p.setColor(group, QPalette::Text, text);
+        if (role.isValid()) {
+            const auto background = QPalette::ColorRole(role.toInt());
+            p.setColor(group, QPalette::Base, natural.color(group, background));
+            p.setColor(group, QPalette::Text, boxText(natural, group, background));
+        } else if (fixed.isValid()) {
+            p.setColor(group, w->foregroundRole(), textShadeOn(fixed, natural.color(group, w->backgroundRole())));
+        }
     }
-    box->setPalette(p);
+    w->setPalette(p);
 }
 
 // Takes the colours anew from the desktop's palette when it changes.
@@ -71,8 +72,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::ParentChange || event->type() == QEvent::ApplicationPaletteChange ||
-            (event->type() == QEvent::PaletteChange && !applying_)) {
+        // A new scheme reaches a widget as a change of its palette: from its parent, or given to the
+        // widget itself.
+        if (event->type() == QEvent::PaletteChange && !applying_) {
             applying_ = true;
             apply(static_cast<QWidget*>(watched));
             applying_ = false;
@@ -84,6 +86,13 @@ private:
     bool applying_ = false;
 };
 
+void follow(QWidget* w, const char* property, const QVariant& value)
+{
+    if (!w->property(kRoleProperty).isValid() && !w->property(kTextProperty).isValid()) w->installEventFilter(new Follower(w));
+    w->setProperty(property, value);
+    apply(w);
+}
+
 }  // namespace
 
 double contrast(const QColor& a, const QColor& b)
@@ -92,9 +101,36 @@ double contrast(const QColor& a, const QColor& b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-void colourBox(QWidget* box, QPalette::ColorRole background)
+QColor boxText(const QPalette& scheme, QPalette::ColorGroup group, QPalette::ColorRole background)
 {
-    if (!box->property(kRoleProperty).isValid()) box->installEventFilter(new Follower(box));
-    box->setProperty(kRoleProperty, int(background));
-    apply(box);
+    const QColor back = scheme.color(group, background);
+    QColor text = scheme.color(group, QPalette::Text);
+    const QColor paired = scheme.color(group, textRoleOn(background));
+    if (contrast(paired, back) > contrast(text, back)) text = paired;
+    // Short of that, the nearest colour on the way to black or white (whichever stands out more)
+    // that does: a disabled box keeps a dimmer text, as a disabled box should.
+    const double least = group == QPalette::Disabled ? 3.0 : 4.5;
+    const QColor far = contrast(Qt::black, back) >= contrast(Qt::white, back) ? QColor(Qt::black) : QColor(Qt::white);
+    const QColor from = text;
+    for (int step = 1; step <= 20 && contrast(text, back) < least; ++step) text = mixed(from, far, step / 20.0);
+    return text;
 }
+
+QColor textShadeOn(const QColor& colour, const QColor& background)
+{
+    if (contrast(colour, background) >= 3.0) return colour;
+    float hue, saturation, lightness;
+    colour.getHslF(&hue, &saturation, &lightness);
+    // Outwards from the colour's own lightness, a 255th at a time both ways; by the 255th step
+    // both ends, black and white, have been tried, and one of them reaches 4.5 on any background.
+    for (int step = 1;; ++step) {
+        for (const float to : {lightness - step / 255.f, lightness + step / 255.f}) {
+            const QColor shade(QColor::fromHslF(hue, saturation, std::clamp(to, 0.f, 1.f)).rgb());
+            if (contrast(shade, background) >= 4.5) return shade;
+        }
+    }
+}
+
+void colourBox(QWidget* box, QPalette::ColorRole background) { follow(box, kRoleProperty, int(background)); }
+
+void colourText(QWidget* label, const QColor& colour) { follow(label, kTextProperty, colour); }

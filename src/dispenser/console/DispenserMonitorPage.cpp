@@ -1,6 +1,7 @@
 #include "dispenser/console/DispenserMonitorPage.h"
 
 #include "dispenser/link/DispenserContext.h"
+#include "platform/BoxColours.h"
 #include "platform/MonitorBox.h"
 #include "platform/SaveAsDialog.h"
 #include "platform/Widgets.h"
@@ -39,7 +40,7 @@ DispenserMonitorPage::DispenserMonitorPage(DispenserContext& ctx, QWidget* paren
     note2 = named(new QLabel(QStringLiteral("本通讯监视器不监视程序自动执行的查状态命令"), this), QStringLiteral("note2"));
     note3 = named(new QLabel(QStringLiteral("要监视查状态命令执行过程，请手工单击RF或AP按钮"), this), QStringLiteral("note3"));
     for (QLabel* l : {note1, note2, note3}) {
-        l->setStyleSheet(QStringLiteral("color: red;"));
+        colourText(l, Qt::red);
         v->addWidget(l);
     }
     RichTextBox1 = named(new QTextEdit(this), QStringLiteral("RichTextBox1"));

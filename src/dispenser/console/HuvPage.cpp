@@ -147,7 +147,9 @@ void HuvPage::buildPage()
     onClickBehaviour(CheckHUV1, this, [this] { onCheckHUV1Clicked(); });
     TextHUV1 = named(new QLineEdit(QStringLiteral("35"), run), QStringLiteral("TextHUV1"));
     TextHUV1->setMaxLength(5);
-    colourBox(TextHUV1, QPalette::Mid);  // the scroll-bar colour
+    // The count box has the system's scroll-bar colour at start and its active-border colour once
+    // unticked: on the desktop's palette both are Mid.
+    colourBox(TextHUV1, QPalette::Mid);
     OptionHUV2[0] = named(new QRadioButton(QStringLiteral("1 卡机口并回收"), run), indexed(QStringLiteral("OptionHUV2"), 0));
     OptionHUV2[1] = named(new QRadioButton(QStringLiteral("0 卡机口外"), run), indexed(QStringLiteral("OptionHUV2"), 1));
     OptionHUV2[0]->setChecked(true);
@@ -294,7 +296,7 @@ void HuvPage::onCheckHUV1Clicked()
         AutoCountHUV = 0;
         if (TextHUV1->text().isEmpty()) TextHUV1->setText(QStringLiteral("35"));
     } else {
-        colourBox(TextHUV1, QPalette::Mid);  // the active border's colour, as on the ZAN-GWO/LYF page
+        colourBox(TextHUV1, QPalette::Mid);  // as on the ZAN-GWO/LYF page
         TextHUV1->setEnabled(false);
     }
 }

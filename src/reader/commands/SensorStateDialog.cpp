@@ -1,5 +1,6 @@
 #include "reader/commands/SensorStateDialog.h"
 
+#include "platform/BoxColours.h"
 #include "platform/ScreenCentre.h"
 #include "platform/Widgets.h"
 #include "reader/commands/StatusTables.h"
@@ -26,9 +27,7 @@ SensorStateDialog::SensorStateDialog(const QString& name, const uint8_t* flags, 
         if (flags[i] == '0') {
             value->setText(QString::fromUtf8(row.offText));
         } else if (flags[i] == '1') {
-            QPalette p = value->palette();
-            p.setColor(QPalette::WindowText, QColor(255, 0, 0));
-            value->setPalette(p);
+            colourText(value, QColor(255, 0, 0));
             value->setText(QString::fromUtf8(row.onText));
         }
         grid->addWidget(nameLabel, i, 0);

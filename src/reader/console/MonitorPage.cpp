@@ -1,5 +1,6 @@
 #include "reader/console/MonitorPage.h"
 
+#include "platform/BoxColours.h"
 #include "platform/ModuleState.h"
 #include "platform/MonitorBox.h"
 #include "platform/Ui.h"
@@ -108,7 +109,7 @@ MonitorPage::MonitorPage(ReaderContext& ctx, QWidget* parent) : QWidget(parent),
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
-    setHintColour(OpenshuomingFormLabel1->palette().color(QPalette::ButtonText));
+    OpenshuomingFormLabel1->setForegroundRole(QPalette::ButtonText);  // the hint's text has the button-text colour
 
     connect(ClearSDTDText, &QPushButton::clicked, this, [this] { onClearSDTDTextClicked(); });
     connect(ExuteCommandBtn, &QPushButton::clicked, this, [this] { onExuteCommandBtnClicked(); });
@@ -134,16 +135,9 @@ bool MonitorPage::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void MonitorPage::setHintColour(const QColor& colour)
-{
-    QPalette p = OpenshuomingFormLabel1->palette();
-    p.setColor(QPalette::WindowText, colour);
-    OpenshuomingFormLabel1->setPalette(p);
-}
+void MonitorPage::onOpenshuomingFormLabel1MouseMove() { colourText(OpenshuomingFormLabel1, Qt::red); }
 
-void MonitorPage::onOpenshuomingFormLabel1MouseMove() { setHintColour(Qt::red); }
-
-void MonitorPage::onCommandLineFrameMouseMove() { setHintColour(palette().color(QPalette::ButtonText)); }
+void MonitorPage::onCommandLineFrameMouseMove() { colourText(OpenshuomingFormLabel1, QColor()); }
 
 void MonitorPage::onOpenshuomingFormLabel1Click()
 {

@@ -39,7 +39,5 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void setHintColour(const QColor& colour);
-
     ReaderContext& ctx_;
 };

@@ -1,5 +1,6 @@
 #include "reader/console/ReaderMain.h"
 
+#include "platform/BoxColours.h"
 #include "platform/ClickBehaviour.h"
 #include "platform/Clock.h"
 #include "platform/FocusInView.h"
@@ -134,7 +135,10 @@ void ReaderMain::buildWindow()
     SaveToFileNameLabel->setTextFormat(Qt::PlainText);
     SaveToFileNameLabel->setAlignment(Qt::AlignCenter);
     SaveToFileNameLabel->setWordWrap(true);
-    SaveToFileNameLabel->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    QFont bold = SaveToFileNameLabel->font();
+    bold.setBold(true);
+    SaveToFileNameLabel->setFont(bold);
+    colourText(SaveToFileNameLabel, Qt::red);
     OpenRecFileBtn = named(new QPushButton(QStringLiteral("打开命令记录文件"), column), QStringLiteral("OpenRecFileBtn"));
     connect(OpenRecFileBtn, &QPushButton::clicked, this, [this] { onOpenRecFileBtnClicked(); });
     side->addWidget(CheckRecordToFile);

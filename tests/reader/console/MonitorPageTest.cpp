@@ -160,19 +160,20 @@ TEST_F(MonitorPageTest, HintLabelHoverColoursAndPointer)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
     ASSERT_TRUE(hint->isVisible()) << "the monitor page is not in front";
     const QColor buttonText = page().palette().color(QPalette::ButtonText);
-    EXPECT_EQ(hint->palette().color(QPalette::WindowText), buttonText);
+    const auto colour = [hint] { return hint->palette().color(hint->foregroundRole()); };
+    EXPECT_EQ(colour(), buttonText);
     EXPECT_EQ(hint->cursor().shape(), Qt::BitmapCursor);
     EXPECT_FALSE(hint->cursor().pixmap().isNull());
 
     moveOver(hint, {2, 2});
-    EXPECT_EQ(hint->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(colour(), QColor(Qt::red));
     moveOver(page().CommandLineFrame, {1, 1});
-    EXPECT_EQ(hint->palette().color(QPalette::WindowText), buttonText);
+    EXPECT_EQ(colour(), buttonText);
 
     moveOver(hint, {2, 2});
     QTest::mouseClick(hint, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
     EXPECT_EQ(ui.dialogsRun, std::vector<QString>{QStringLiteral("ShuoMingForm")});
-    EXPECT_EQ(hint->palette().color(QPalette::WindowText), buttonText);
+    EXPECT_EQ(colour(), buttonText);
 }
 
 TEST_F(MonitorPageTest, HelpWindowExampleIsAWholeFrame)
