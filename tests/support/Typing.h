@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ScrollingPage.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -56,4 +57,15 @@ inline void typeInto(QComboBox* list, const QString& text, bool enter = false)
     ASSERT_EQ(list->lineEdit()->selectedText(), list->currentText());
     typeKeys(focus, text);
     if (enter) QTest::keyClick(focus, Qt::Key_Return);
+}
+
+// Opens a list's popup and clicks a row in it, as the operator picks one.
+inline void pickFromThePopup(QComboBox* list, int row)
+{
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    const QPoint at = view->visualRect(list->model()->index(row, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return !view->isVisible(); }));
 }

@@ -166,8 +166,7 @@ void ReaderMain::buildWindow()
 void ReaderMain::load()
 {
     showNoReaderPicture();
-    mifarePage->RFPasswordList->setCurrentIndex(0);
-    mifarePage->onRFPasswordListClicked();
+    chooseRow(mifarePage->RFPasswordList, 0);
     contactPage->ATC1608PassModel1->setCurrentIndex(0);
     contactPage->ATC1608AreaModel1->setCurrentIndex(0);
     RFSectorNo = 100;

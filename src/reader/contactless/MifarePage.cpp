@@ -89,12 +89,9 @@ MifarePage::MifarePage(ReaderContext& ctx, QWidget* parent) : QWidget(parent), c
     RFPasswordList->setEditable(false);
     RFPasswordList->addItems(presetKeys());
     RFPasswordList->setCurrentIndex(-1);  // no row chosen until the console's load
-    // A row chosen from code fills the boxes as a click does; chosen again, the same row fills
-    // them again.
+    // Every pick fills the boxes, the row already shown included; the console chooses its row
+    // with chooseRow.
     connect(RFPasswordList, &QComboBox::activated, this, [this] { onRFPasswordListClicked(); });
-    connect(RFPasswordList, &QComboBox::currentIndexChanged, this, [this](int row) {
-        if (row >= 0) onRFPasswordListClicked();
-    });
     fields->addWidget(RFPasswordListLabel);
     fields->addWidget(RFPasswordList);
     auto* abRow = new QHBoxLayout;

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ClickBehaviour.h"
 #include "reader/contactless/MifarePage.h"
 #include "reader/link/ReaderFrame.h"
 #include "sim/reader/ContactlessSim.h"
@@ -29,11 +30,7 @@ public:  // for the set-up steps of case tables
         page().Option1[size_t(sector)]->click();
         if (block >= 0) page().lockNumberCmd[size_t(block)]->click();
     }
-    void presetRow(int row)
-    {
-        page().RFPasswordList->setCurrentIndex(row);
-        emit page().RFPasswordList->activated(row);
-    }
+    void presetRow(int row) { chooseRow(page().RFPasswordList, row); }
     void typeKey(const QString& hex)
     {
         for (int i = 0; i < 6; ++i) page().p[size_t(i)]->setText(hex.mid(2 * i, 2));

@@ -1,12 +1,15 @@
 #include "MifareFixture.h"
 
+#include "platform/ClickBehaviour.h"
 #include "platform/ScrollingPage.h"
+#include "support/Typing.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 
 class MifarePageTest : public MifareFixture {
 protected:
@@ -173,6 +176,43 @@ TEST_F(MifarePageTest, ThePresetRowFillsTheBoxesAgainWhenChosenAgain)
     EXPECT_EQ(key, QStringLiteral("7B3E95C1D02A"));
 }
 
+// A pick fills the boxes once, by any road: the fill hands the focus round the ring back to the
+// first box with its text selected, so the operator's next keys type the key over it. (A second
+// fill behind the first would leave that text unselected, and the keys would join it.)
+TEST_F(MifarePageTest, APickFillsTheBoxesOnceReadyToBeTypedOver)
+{
+    showPage();
+    QComboBox* list = page().RFPasswordList;
+    struct Pick {
+        const char* how;
+        std::function<void()> pick;
+        int row;
+    };
+    const Pick picks[] = {
+        {"from the popup, a new row", [list] { pickFromThePopup(list, 1); }, 1},
+        {"from the popup, the row shown", [list] { pickFromThePopup(list, 1); }, 1},
+        {"by the keyboard", [list] {
+             list->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(list, Qt::Key_Down);
+         }, 2},
+    };
+    for (const Pick& p : picks) {
+        SCOPED_TRACE(p.how);
+        page().Option1[3]->click();  // empties the boxes
+        p.pick();
+        const QString row = list->itemText(p.row);
+        QString key;
+        for (HexByteCell* k : page().p) key += k->text();
+        EXPECT_EQ(key, row);
+        ASSERT_EQ(focused(), page().p[0]);
+        EXPECT_EQ(page().p[0]->selectedText(), row.left(2));
+        typeKeys(focused(), QStringLiteral("1"));
+        typeKeys(focused(), QStringLiteral("2"));
+        EXPECT_EQ(page().p[0]->text(), QStringLiteral("12"));
+        EXPECT_EQ(focused(), page().p[1]);
+    }
+}
+
 TEST_F(MifarePageTest, AReadPutsTheFocusOnItsFirstCell)
 {
     showPage();
@@ -193,7 +233,7 @@ TEST_F(MifarePageTest, AReadPutsTheFocusOnItsFirstCell)
 
 TEST_F(MifarePageTest, ChoosingARowFromCodeFillsTheBoxes)
 {
-    page().RFPasswordList->setCurrentIndex(2);
+    chooseRow(page().RFPasswordList, 2);
     QString key;
     for (HexByteCell* k : page().p) key += k->text();
     EXPECT_EQ(key, QStringLiteral("C6194E0A73D8"));

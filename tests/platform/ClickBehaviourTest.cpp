@@ -1,0 +1,144 @@
+#include "platform/ClickBehaviour.h"
+#include "support/Typing.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Three options, each counting the runs of its behaviour; in a group of their own or, without
+// one, exclusive among their siblings.
+struct Options {
+    explicit Options(bool grouped)
+    {
+        auto* v = new QVBoxLayout(&frame);
+        if (grouped) group = new QButtonGroup(&frame);
+        for (size_t i = 0; i < o.size(); ++i) {
+            o[i] = new QRadioButton(QStringLiteral("option %1").arg(i), &frame);
+            if (group) group->addButton(o[i]);
+            v->addWidget(o[i]);
+        }
+        o[0]->setChecked(true);
+        for (size_t i = 0; i < o.size(); ++i) onClickBehaviour(o[i], &frame, [this, i] { ++runs[i]; });
+    }
+    QWidget frame;
+    QButtonGroup* group = nullptr;
+    std::array<QRadioButton*, 3> o{};
+    std::array<int, 3> runs{};
+};
+
+}  // namespace
+
+// Unchoosing an option from code runs nothing, whatever the code does to the option's flags or
+// its set on the way; the option is still an option afterwards.
+TEST(ClickBehaviour, UnchoosingAnOptionFromCodeRunsNothing)
+{
+    struct Row {
+        const char* how;
+        bool grouped;
+        std::function<void(Options&, QRadioButton*)> unchoose;
+    };
+    const Row rows[] = {
+        {"its own exclusivity lifted for the untick", false,
+         [](Options&, QRadioButton* o) {
+             o->setAutoExclusive(false);
+             o->setChecked(false);
+             o->setAutoExclusive(true);
+         }},
+        {"its group's exclusivity lifted for the untick", true,
+         [](Options& s, QRadioButton* o) {
+             s.group->setExclusive(false);
+             o->setChecked(false);
+             s.group->setExclusive(true);
+         }},
+        {"its signals blocked", false,
+         [](Options&, QRadioButton* o) {
+             const QSignalBlocker quiet(o);
+             o->setAutoExclusive(false);
+             o->setChecked(false);
+             o->setAutoExclusive(true);
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.how);
+        Options s(r.grouped);
+        s.o[1]->click();
+        ASSERT_EQ(s.runs, (std::array<int, 3>{0, 1, 0}));
+        r.unchoose(s, s.o[1]);
+        EXPECT_EQ(s.runs, (std::array<int, 3>{0, 1, 0}));
+        for (QRadioButton* o : s.o) EXPECT_FALSE(o->isChecked());
+        // Still an option: choosing another runs that one alone, and a click on it again reruns it.
+        s.o[2]->setChecked(true);
+        s.o[0]->click();
+        s.o[0]->click();
+        EXPECT_EQ(s.runs, (std::array<int, 3>{2, 1, 1}));
+    }
+}
+
+// An option chosen quietly, as a page presets one before its labels exist, runs nothing; the
+// next choice runs the new option's behaviour and not the old one's.
+TEST(ClickBehaviour, AQuietPresetRunsNothingAndTheNextChoiceRunsOnce)
+{
+    Options s(true);
+    {
+        const QSignalBlocker quiet(s.o[2]);
+        s.o[2]->setChecked(true);
+    }
+    EXPECT_EQ(s.runs, (std::array<int, 3>{0, 0, 0}));
+    s.o[1]->setChecked(true);
+    EXPECT_EQ(s.runs, (std::array<int, 3>{0, 1, 0}));
+}
+
+// A tick box runs its behaviour at every change, an untick from code included.
+TEST(ClickBehaviour, ATickBoxRunsAtEveryChange)
+{
+    QCheckBox box;
+    int runs = 0;
+    onClickBehaviour(&box, &box, [&runs] { ++runs; });
+    box.setChecked(true);
+    box.setChecked(false);
+    box.click();
+    EXPECT_EQ(runs, 3);
+}
+
+// A list's behaviour runs once for a row the program chooses, the row shown included, and once
+// for each pick of the operator's, however it comes.
+TEST(ClickBehaviour, AListRunsOnceForEveryChoice)
+{
+    QWidget window;
+    auto* list = new QComboBox(&window);
+    (new QVBoxLayout(&window))->addWidget(list);
+    list->addItems({QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")});
+    list->setCurrentIndex(-1);
+    int runs = 0;
+    QObject::connect(list, &QComboBox::activated, &window, [&runs] { ++runs; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    struct Row {
+        const char* how;
+        std::function<void()> choose;
+        int row;
+    };
+    const Row rows[] = {
+        {"the program, a new row", [list] { chooseRow(list, 0); }, 0},
+        {"the program, the row shown", [list] { chooseRow(list, 0); }, 0},
+        {"the popup, a new row", [list] { pickFromThePopup(list, 2); }, 2},
+        {"the popup, the row shown", [list] { pickFromThePopup(list, 2); }, 2},
+        {"the keyboard", [list] { QTest::keyClick(list, Qt::Key_Up); }, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.how);
+        runs = 0;
+        r.choose();
+        EXPECT_EQ(list->currentIndex(), r.row);
+        EXPECT_EQ(runs, 1);
+    }
+}
