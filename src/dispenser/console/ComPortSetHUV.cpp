@@ -20,6 +20,7 @@ QString ComPortSetHUV::CheckCom()
         if (!dispenser::waitForBytes(port_, clock, 9, clock.ticks() + 3000, true)) return QStringLiteral("ERROR");
         port_.setInputLen(0);
         const QByteArray r = port_.Input();
+        // Input takes all the line holds: a tenth byte may land between the count and the read.
         if (r.size() != 9) return QStringLiteral("ERROR");
         ctx_.appendMonitor(ReplyLineHUV(r.left(8)) + QString::number(uint8_t(r[8]), 16).toUpper() + QStringLiteral("\r\n"));
         if (r[1] != 'S' || r[2] != 'F') return QString();

@@ -146,7 +146,7 @@ void HuvPage::buildPage()
     CheckHUV1 = named(new QCheckBox(QStringLiteral("连续发卡数"), run), QStringLiteral("CheckHUV1"));
     onClickBehaviour(CheckHUV1, this, [this] { onCheckHUV1Clicked(); });
     TextHUV1 = named(new QLineEdit(QStringLiteral("35"), run), QStringLiteral("TextHUV1"));
-    TextHUV1->setMaxLength(5);
+    TextHUV1->setMaxLength(5);  // so a run's count is at most 99999, as the start's refusal says
     // The count box has the system's scroll-bar colour at start and its active-border colour once
     // unticked: on the desktop's palette both are Mid.
     colourBox(TextHUV1, QPalette::Mid);

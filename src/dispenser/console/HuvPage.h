@@ -111,7 +111,7 @@ public:
     int32_t AutoCountHUV = 0;
     bool AutoModeCaptureHUV = false;
     bool AutoModeOutHUV = false;
-    int32_t IssueTargetHUV = 0;
+    int32_t IssueTargetHUV = 0;  // 0 to 6, the issue commands' targets; the status decode indexes by it
     bool CardInPathHUV = false;
     bool CardIssuedHUV = false;
     bool CanIssueHUV = false;

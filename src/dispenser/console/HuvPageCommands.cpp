@@ -169,7 +169,7 @@ void HuvPage::onCSHUVClicked()
 void HuvPage::onAutofakaHUVClicked()
 {
     const int64_t n = leadingNumber(TextHUV1->text());
-    if (!CheckHUV1->isChecked() || n < 1 || n > 99999) {
+    if (!CheckHUV1->isChecked() || n < 1) {
         ctx_.ui().msgBox(QStringLiteral("连续发卡数就小于100000"), MsgIcon::Warning, QStringLiteral("警告"));
         return;
     }

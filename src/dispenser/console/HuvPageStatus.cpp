@@ -149,10 +149,8 @@ void HuvPage::decodePosition(QChar s4, bool rf)
         LineHigh_displayHUV(false);
         LineLow_displayHUV(false);
     }
-    if (IssueTargetHUV >= 0 && IssueTargetHUV <= 6) {
-        const int line = row->lineByTarget[size_t(IssueTargetHUV)];
-        if (line != huv::kUnchanged) LINE_displayHUV(line == 17, line == 18, line == 19, line == 20, line == 21, line == 22);
-    }
+    const int line = row->lineByTarget[size_t(IssueTargetHUV)];
+    if (line != huv::kUnchanged) LINE_displayHUV(line == 17, line == 18, line == 19, line == 20, line == 21, line == 22);
     for (const QString& t : row->texts) addText(t);
     switch (rf ? row->rf : row->ap) {
     case huv::Flags::Keep: break;

@@ -72,11 +72,6 @@ bool acceptApduText(Ui& ui, const QString& text, int maxBytes, QLineEdit* backBo
     return true;
 }
 
-namespace {
-
-
-}  // namespace
-
 std::optional<std::vector<uint8_t>> apduBytes(const QString& text)
 {
     if (text.size() % 2 != 0) return std::nullopt;

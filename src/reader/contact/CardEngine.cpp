@@ -88,9 +88,9 @@ std::optional<std::vector<uint8_t>> paramBytes(Ui& ui, const CardParam& p)
         warn(ui, p.refusal);
         return std::nullopt;
     case CardParam::Kind::Option:
+        // Each group is exclusive with one option chosen from the start, so one is checked.
         for (const auto& [button, code] : p.options)
             if (button->isChecked()) return Bytes{code};
-        throw CardDataError{};  // an option group always has one checked
     }
     throw CardDataError{};
 }

@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -68,6 +69,45 @@ TEST_F(ParkPositionTest, KeptAcrossOpeningsAndChangedOnlyOnY)
         EXPECT_EQ(ParkPosition, n);
     }
     EXPECT_EQ(open([](CardPosition& d) { d.Command2->click(); }), 6);
+}
+
+// Position 1 is the option ticked when the dialog is built, so its preselection changes no
+// option; it must still set the choice, or a choice made and cancelled would be what the next
+// "确定" remembers.
+TEST_F(ParkPositionTest, ACancelledChoiceIsForgottenAtTheFirstPosition)
+{
+    struct Way {
+        const char* name;
+        std::function<void(CardPosition&)> toSecond;
+    };
+    const Way ways[] = {
+        {"a click", [](CardPosition& d) { QTest::mouseClick(d.Option(2), Qt::LeftButton); }},
+        {"the arrow key",
+         [](CardPosition& d) {
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+             d.Option(1)->setFocus();
+             QTest::keyClick(d.Option(1), Qt::Key_Down);
+         }},
+    };
+    useModel(QStringLiteral("TOQ"));
+    for (const Way& w : ways) {
+        open(confirm(1));
+        ASSERT_EQ(ParkPosition, 1);
+        EXPECT_EQ(open([&w](CardPosition& d) {
+                      w.toSecond(d);
+                      EXPECT_TRUE(d.Option(2)->isChecked()) << w.name;
+                      EXPECT_EQ(ParkChoice, 2) << w.name;
+                      d.Command2->click();
+                  }),
+                  1)
+            << w.name;
+        sim->clearReceived();
+        ui.clear();
+        EXPECT_EQ(open([](CardPosition& d) { d.Command1->click(); }), 1) << w.name;
+        EXPECT_EQ(framesSent(), std::vector<std::vector<uint8_t>>{frame({0x02, 0x00, 0x02, 0x2E, 0x30, 0x03})}) << w.name;
+        EXPECT_EQ(ui.onlyBoxText(), QStringLiteral("成功")) << w.name;
+        EXPECT_EQ(ParkPosition, 1) << w.name;
+    }
 }
 
 TEST_F(ParkPositionTest, OpensWhateverTheModel)
