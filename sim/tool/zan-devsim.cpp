@@ -4,6 +4,7 @@
 #include "sim/dispenser/HuvSim.h"
 #include "sim/reader/MagTestSim.h"
 #include "sim/reader/MagUploadSim.h"
+#include "sim/reader/MoveCommandsSim.h"
 #include "sim/reader/ReaderProfiles.h"
 
 #include <QCoreApplication>
@@ -31,10 +32,11 @@ int64_t monoMs()
 void usage()
 {
     std::fprintf(stderr,
-                 "usage: zan-devsim [--model VEQ|MYZ|NOJ|PUX|RIJ|TOQ] [--speed BAUD] [--cards POLLS] [--uploads MS]\n"
+                 "usage: zan-devsim [--model VEQ|MYZ|NOJ|PUX|RIJ|TOQ] [--card PAIR] [--speed BAUD] [--cards POLLS] [--uploads MS]\n"
                  "                  [--huv-stock N] [--huv-fault silence|nak|noreply|short|trailing|issuefails|babble]\n"
                  "                  [--gwo-address NN] [--gwo-stock CARDS] [--gwo-fault silence|wrong-address|nak|short|babble]\n"
                  "Prints one line per device: READER <path>, DISPENSER_HUV <path>, DISPENSER_GWO <path>\n"
+                 "--card: what the reader's card-type query names its card (default 30, SLE4442; 00 S50, 01 S70, 02 UltraLight)\n"
                  "--cards: a new magnetic card enters after POLLS status reads find none (default 10; -1 never)\n"
                  "--uploads: a ZAN-MYZ switched to active upload sends a card every MS ms (default 1000; 0 never)\n");
 }
@@ -43,6 +45,7 @@ void usage()
 int main(int argc, char** argv)
 {
     QString model = QStringLiteral("TOQ");
+    QByteArray card;
     int speed = 0;
     int cards = 10;
     int uploadMs = 1000;
@@ -54,6 +57,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--model") && i + 1 < argc) model = QString::fromLocal8Bit(argv[++i]).toUpper();
+        else if (a == QLatin1String("--card") && i + 1 < argc) card = QByteArray(argv[++i]);
         else if (a == QLatin1String("--speed") && i + 1 < argc) speed = QString::fromLocal8Bit(argv[++i]).toInt();
         else if (a == QLatin1String("--cards") && i + 1 < argc) cards = QString::fromLocal8Bit(argv[++i]).toInt();
         else if (a == QLatin1String("--uploads") && i + 1 < argc) uploadMs = QString::fromLocal8Bit(argv[++i]).toInt();
@@ -83,7 +87,12 @@ int main(int argc, char** argv)
     sigaction(SIGTERM, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    if (!card.isEmpty() && card.size() != 2) {
+        std::fprintf(stderr, "zan-devsim: a card is named by two characters, not %s\n", card.constData());
+        return 2;
+    }
     auto reader = makeReaderSim(model);
+    if (!card.isEmpty()) cardPath(*reader).kind = card;
     reader->setOnlySpeed(speed);
     installMagTestSim(*reader);
     reader->state<MagFeedState>().feedAfterPolls = cards;
