@@ -4,7 +4,6 @@
 
 namespace {
 constexpr uint8_t kSTX = 0x02, kETX = 0x03, kACK = 0x06, kNAK = 0x15;
-constexpr int kAnswerDelayMs = 5;
 constexpr int kMaxFrame = 64;
 
 QByteArray bytesOf(std::initializer_list<uint8_t> b) { return QByteArray(reinterpret_cast<const char*>(std::data(b)), int(b.size())); }
@@ -113,8 +112,8 @@ void GwoSim::answer(SimLine& line, uint8_t head, std::optional<Fault> fault)
 void GwoSim::sendAnswer(SimLine& line, QByteArray bytes, std::optional<Fault> fault)
 {
     if (fault == Fault::VanishMidAnswer) bytes.truncate(bytes.size() / 2);
-    line.send(std::vector<uint8_t>(bytes.begin(), bytes.end()), kAnswerDelayMs);
-    if (fault == Fault::VanishMidAnswer) line.hangUp(kAnswerDelayMs + 5);
+    line.send(std::vector<uint8_t>(bytes.begin(), bytes.end()), answerDelayMs);
+    if (fault == Fault::VanishMidAnswer) line.hangUp(answerDelayMs + 5);
 }
 
 void GwoSim::takeFrame(const QByteArray& text, SimLine& line)

@@ -52,6 +52,8 @@ public:
     // Phase lengths in milliseconds.
     int issueMs = 300;
     int showMs = 400;
+    // From the frame to the answer or the status reply.
+    int64_t answerDelayMs = 5;
 
     void hostWrote(const std::vector<uint8_t>& bytes, SimLine& line) override;
     void lineOpened(bool) override { rx_.clear(); inFrame_ = false; ackLeft_ = 0; }

@@ -4,8 +4,6 @@
 
 namespace {
 constexpr uint8_t kSTX = 0x02, kETX = 0x03, kENQ = 0x05, kACK = 0x06, kNAK = 0x15;
-constexpr int64_t kAckDelayMs = 5;
-constexpr int64_t kReplyDelayMs = 10;
 
 // Where each FC digit leaves the card.
 char fcPosition(char digit)
@@ -118,7 +116,7 @@ void HuvSim::hostWrote(const std::vector<uint8_t>& bytes, SimLine& line)
             const QByteArray text(reinterpret_cast<const char*>(rx_.data()), int(rx_.size()));
             rx_.clear();
             if (x != b) {
-                line.send({kNAK}, kAckDelayMs);
+                line.send({kNAK}, ackDelayMs);
                 continue;
             }
             takeFrame(text, line);
@@ -135,8 +133,8 @@ void HuvSim::hostWrote(const std::vector<uint8_t>& bytes, SimLine& line)
             awaitingEnq_ = false;
         } else if (b == kENQ && awaitingEnq_) {
             awaitingEnq_ = false;
-            if (!pendingReply_.empty()) line.send(pendingReply_, kReplyDelayMs);
-            if (vanishAfterReply_) line.hangUp(kReplyDelayMs + 5);
+            if (!pendingReply_.empty()) line.send(pendingReply_, replyDelayMs);
+            if (vanishAfterReply_) line.hangUp(replyDelayMs + 5);
             vanishAfterReply_ = false;
             pendingReply_.clear();
         }
@@ -152,7 +150,7 @@ void HuvSim::takeFrame(const QByteArray& text, SimLine& line)
         return;
     }
     if (takeFault(Fault::Nak) || (!refuse.isEmpty() && text.startsWith(refuse))) {
-        line.send({kNAK}, kAckDelayMs);
+        line.send({kNAK}, ackDelayMs);
         return;
     }
     const int64_t now = line.now();
@@ -172,7 +170,7 @@ void HuvSim::takeFrame(const QByteArray& text, SimLine& line)
     else if (cmd == "DC" || cmd == "FC") {
         const char target = cmd == "DC" ? char(AtOutlet) : fcPosition(digit);
         if (cmd == "FC" && target == 0) {
-            line.send({kNAK}, kAckDelayMs);
+            line.send({kNAK}, ackDelayMs);
             return;
         }
         if (stock <= 0 && position == NoCard) operation = '2';
@@ -189,15 +187,15 @@ void HuvSim::takeFrame(const QByteArray& text, SimLine& line)
     } else if (cmd == "IN" && digit >= '0' && digit <= '2') {
         outletMode = digit;
     } else {
-        line.send({kNAK}, kAckDelayMs);
+        line.send({kNAK}, ackDelayMs);
         return;
     }
-    line.send({kACK}, kAckDelayMs);
+    line.send({kACK}, ackDelayMs);
     awaitingEnq_ = true;
     pendingReply_.clear();
     vanishAfterReply_ = false;
     if (takeFault(Fault::VanishAfterAck)) {
-        line.hangUp(kAckDelayMs + 1);
+        line.hangUp(ackDelayMs + 1);
         return;
     }
     if (reply.isEmpty() || takeFault(Fault::NoReply)) return;

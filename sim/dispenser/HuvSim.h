@@ -34,6 +34,8 @@ public:
     int stock = 50;
     int preEmptyAt = 5;        // the stack reports pre-empty at or below this many cards
     int operationMs = 800;     // how long an issue or a capture runs
+    int64_t ackDelayMs = 5;    // from the frame to the ACK or NAK
+    int64_t replyDelayMs = 10; // from the ENQ to the reply
     char position = NoCard;
     char operation = '0';      // '0' done, '8' issuing, '4' capturing, '2' issue error, '1' capture error
     char condition = '0';      // s1

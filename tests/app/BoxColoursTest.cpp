@@ -1,4 +1,5 @@
 #include "app/BothConsolesFixture.h"
+#include "dispenser/console/DispenserDrawing.h"
 #include "dispenser/console/DispenserMonitorPage.h"
 #include "dispenser/console/GwoPage.h"
 #include "dispenser/console/HuvPage.h"
@@ -351,25 +352,100 @@ protected:
         }
     }
 
-    // Changes the scheme to the next two in the table, checking each state after each change,
-    // and back to the one at start.
-    void followTwoChanges(const std::function<void(const QPalette&)>& give)
+    // What a card-path drawing paints, in its window at work and with another window active:
+    // the frame's face, and every card line shown in the window-background colour.
+    void checkDrawing(DispenserDrawing* drawing, const QPalette& scheme)
     {
-        const auto at = std::find(std::begin(kSchemes), std::end(kSchemes), GetParam()) - std::begin(kSchemes);
-        for (const State& s : states()) {
-            s.show([&](QWidget* w) {
-                for (int change = 1; change <= 2; ++change) {
-                    const std::string name = kSchemes[(at + change) % std::size(kSchemes)];
-                    SCOPED_TRACE("changed to " + name);
-                    const QPalette scheme = schemeNamed(name);
-                    give(scheme);
-                    check(s, w, scheme);
-                }
-                give(schemeNamed(GetParam()));
-            });
+        SCOPED_TRACE(drawing->objectName().toStdString());
+        ASSERT_TRUE(showForTyping(drawing));
+        QWidget elsewhere;
+        elsewhere.setWindowTitle(QStringLiteral("another window"));
+        for (const bool atWork : {true, false}) {
+            if (!atWork) {
+                elsewhere.show();
+                elsewhere.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+            }
+            QApplication::processEvents();
+            ASSERT_EQ(drawing->isActiveWindow(), atWork);
+            const QPalette::ColorGroup group = atWork ? QPalette::Active : QPalette::Inactive;
+            const QImage image = drawing->grab().toImage();
+            const auto pixel = [&](int x, int y) { return image.pixelColor(QPoint(x, y) * image.devicePixelRatio()).name().toStdString(); };
+            EXPECT_EQ(pixel(1, 1), scheme.color(group, QPalette::Button).name().toStdString()) << "group " << group;
+            int shown = 0;
+            for (const DispenserDrawing::SwitchLine& l : drawing->layout().lines) {
+                if (!drawing->lineShown(l.name)) continue;
+                ++shown;
+                EXPECT_EQ(pixel((l.x1 + l.x2) / 2, l.y), scheme.color(group, QPalette::Base).name().toStdString())
+                    << l.name.toStdString() << " group " << group;
+            }
+            EXPECT_GT(shown, 0);
         }
     }
+
+    // Changes the scheme to the next two in the table, checking after each change, and back to
+    // the one at start.
+    void twoChanges(const std::function<void(const QPalette&)>& give, const std::function<void(const QPalette&)>& checkIn)
+    {
+        const auto at = std::find(std::begin(kSchemes), std::end(kSchemes), GetParam()) - std::begin(kSchemes);
+        for (int change = 1; change <= 2; ++change) {
+            const std::string name = kSchemes[(at + change) % std::size(kSchemes)];
+            SCOPED_TRACE("changed to " + name);
+            const QPalette scheme = schemeNamed(name);
+            give(scheme);
+            checkIn(scheme);
+        }
+        give(schemeNamed(GetParam()));
+    }
+
+    // Each state, checked after each of two changes of scheme.
+    void followTwoChanges(const std::function<void(const QPalette&)>& give)
+    {
+        for (const State& s : states())
+            s.show([&](QWidget* w) { twoChanges(give, [&](const QPalette& scheme) { check(s, w, scheme); }); });
+    }
+
+    // Both card-path drawings with every other card line shown, checked after each of two changes
+    // of scheme; then with every line shown, those hidden through the change as well, as the
+    // next status decode may draw them.
+    void drawingsFollowTwoChanges(const std::function<void(const QPalette&)>& give)
+    {
+        const auto show = [](DispenserDrawing* d, bool all) {
+            int i = 0;
+            for (const DispenserDrawing::SwitchLine& l : d->layout().lines) d->setLineShown(l.name, all || i++ % 2 == 0);
+        };
+        DispenserDrawing* const drawings[] = {dispensers->huvPage->drawing, dispensers->gwoPage->drawing};
+        for (DispenserDrawing* d : drawings) show(d, false);
+        twoChanges(give, [&](const QPalette& scheme) {
+            for (DispenserDrawing* d : drawings) {
+                checkDrawing(d, scheme);
+                show(d, true);
+                checkDrawing(d, scheme);
+                show(d, false);
+            }
+        });
+    }
 };
+
+// The two ways a desktop gives a new scheme: to the application; or, as qt6ct does under a style
+// other than Fusion, to every widget itself as well, one by one in no set order (here each widget
+// before its parent), before the application's new palette reaches the windows.
+namespace {
+
+void giveTheApplication(const QPalette& scheme) { QApplication::setPalette(scheme); }
+
+void giveEveryWidget(const QPalette& scheme)
+{
+    QApplication::setPalette(scheme);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        QList<QWidget*> widgets = window->findChildren<QWidget*>();
+        std::reverse(widgets.begin(), widgets.end());
+        widgets.append(window);
+        for (QWidget* w : widgets) w->setPalette(scheme);
+    }
+}
+
+}  // namespace
 
 TEST_P(BoxColours, ColouredBoxesAndTextsReadInTheScheme)
 {
@@ -379,25 +455,14 @@ TEST_P(BoxColours, ColouredBoxesAndTextsReadInTheScheme)
 
 // The desktop changes its scheme while the consoles run, twice in a row: the boxes and texts
 // take their colours anew each time.
-TEST_P(BoxColours, ColouredBoxesAndTextsFollowTwoChangesOfScheme)
-{
-    followTwoChanges([](const QPalette& scheme) { QApplication::setPalette(scheme); });
-}
+TEST_P(BoxColours, ColouredBoxesAndTextsFollowTwoChangesOfScheme) { followTwoChanges(giveTheApplication); }
 
-// So too where the desktop, as qt6ct does under a style other than Fusion, gives every widget the
-// whole palette itself as well, one by one in no set order (here each widget before its parent),
-// before the application's new palette reaches the windows.
-TEST_P(BoxColours, ColouredBoxesAndTextsFollowTwoChangesOfSchemeGivenToEveryWidget)
-{
-    followTwoChanges([](const QPalette& scheme) {
-        QApplication::setPalette(scheme);
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            QList<QWidget*> widgets = window->findChildren<QWidget*>();
-            std::reverse(widgets.begin(), widgets.end());
-            widgets.append(window);
-            for (QWidget* w : widgets) w->setPalette(scheme);
-        }
-    });
-}
+// So too where the desktop gives every widget the whole palette itself.
+TEST_P(BoxColours, ColouredBoxesAndTextsFollowTwoChangesOfSchemeGivenToEveryWidget) { followTwoChanges(giveEveryWidget); }
+
+// The dispensers' card lines take the new window-background colour each time, either way.
+TEST_P(BoxColours, CardLinesFollowTwoChangesOfScheme) { drawingsFollowTwoChanges(giveTheApplication); }
+
+TEST_P(BoxColours, CardLinesFollowTwoChangesOfSchemeGivenToEveryWidget) { drawingsFollowTwoChanges(giveEveryWidget); }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, BoxColours, testing::Values("fusion", "darker", "airy", "dusk"));

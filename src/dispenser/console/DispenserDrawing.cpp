@@ -14,11 +14,10 @@ DispenserDrawing::DispenserDrawing(const Layout& layout, QWidget* parent) : QWid
     for (const SwitchLine& l : layout_.lines) {
         auto* w = named(new QWidget(this), l.name);
         w->setGeometry(l.x1, l.y - kLineThickness / 2, l.x2 - l.x1 + 1, kLineThickness);
-        // The cards are drawn in the window-background colour over the frame's face.
+        // The cards are drawn in the window-background colour over the frame's face: a role of
+        // the palette, not a colour taken once, so a line follows every change of scheme.
+        w->setBackgroundRole(QPalette::Base);
         w->setAutoFillBackground(true);
-        QPalette p = w->palette();
-        p.setColor(QPalette::Window, palette().color(QPalette::Base));
-        w->setPalette(p);
         w->setVisible(l.shown);
         lines_.push_back(w);
     }

@@ -74,8 +74,10 @@ GwoResult GwoLink::Host_Command_UnitGWO(const QString& addressText, const QStrin
     try {
         port_.Output(frame);
         const int64_t deadline = startWait();
-        if (dispenser::waitForBytes(port_, clock_, kAnswerLen, deadline)) {
-            const int count = port_.InBufferCount();
+        // Three bytes that land as the wait runs out are read (and refused) all the same: the next
+        // exchange does not discard input, and would take them for its own answer.
+        dispenser::waitForBytes(port_, clock_, kAnswerLen, deadline);
+        if (const int count = port_.InBufferCount(); count >= kAnswerLen) {
             port_.setInputLen(0);
             const QByteArray in = port_.Input();
             monitor_.appendMonitor(QStringLiteral("RD: "));
