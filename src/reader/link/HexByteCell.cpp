@@ -90,7 +90,9 @@ void HexByteCell::focusInEvent(QFocusEvent* event)
 
 void HexByteCell::focusOutEvent(QFocusEvent* event)
 {
-    complete();
+    // Only another control taking the focus leaves the cell: the window losing it to another
+    // program, or to a menu over the cell, hands it back to the cell as it was.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) complete();
     QLineEdit::focusOutEvent(event);
 }
 
