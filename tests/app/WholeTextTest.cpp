@@ -3,9 +3,14 @@
 #include "dispenser/console/HuvPage.h"
 #include "reader/commands/ExtraFunctionsPage.h"
 #include "reader/commands/PopOptionFormTOQ.h"
+#include "reader/contact/ContactCardPage.h"
+#include "reader/contact/ICGrid.h"
 #include "reader/contactless/MifarePage.h"
 #include "reader/link/HexByteCell.h"
+#include "support/Screens.h"
+#include "support/TestFonts.h"
 #include "support/Typing.h"
+#include "support/WindowFrame.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,9 +22,12 @@
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
 #include <QTest>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -259,3 +267,125 @@ const auto styleName = [](const testing::TestParamInfo<const char*>& info) {
 };
 INSTANTIATE_TEST_SUITE_P(Styles, WholeText, testing::ValuesIn(kStyles), styleName);
 INSTANTIATE_TEST_SUITE_P(Styles, WholeTextAfterAChange, testing::ValuesIn(kStyles), styleName);
+
+// Under Fusion a box is as wide as it has always been there: its text room never asks more of a
+// box than Qt's own least width of a line edit did. The widths of the reader console opened on a
+// laptop, at the desktops' fonts, with the suite's fonts and with the Chinese font as the
+// desktop's own (under the Noto set-up it is the desktop's font already): the console, its key
+// boxes, the MIFARE data cells, the grid cells, the card pages' entry boxes and a light dialog's
+// time boxes.
+struct FusionWidth {
+    const char* fonts;   // the suite's fonts (--fonts=)
+    bool chineseFamily;  // the desktop's font is the Chinese one
+    int points;
+    int console;
+    std::array<int, 6> keys;
+    int dataCell, gridCell, entryBox, timeBox;
+};
+
+const FusionWidth kFusionWidths[] = {
+    // fonts, Chinese family, points: console, p1 .. p6, RFTextLIST, ICText, entry boxes, time boxes
+    {"wenquanyi", false, 9, 1024, {34, 35, 34, 34, 35, 34}, 32, 24, 36, 48},
+    {"wenquanyi", false, 10, 1024, {36, 35, 36, 36, 35, 36}, 32, 24, 36, 48},
+    {"wenquanyi", false, 11, 1090, {36, 35, 36, 36, 35, 36}, 32, 24, 36, 48},
+    {"wenquanyi", true, 9, 1024, {36, 36, 36, 36, 36, 36}, 32, 24, 36, 48},
+    {"wenquanyi", true, 10, 1024, {36, 36, 36, 36, 36, 36}, 32, 24, 36, 48},
+    {"wenquanyi", true, 11, 1024, {30, 31, 30, 31, 30, 31}, 32, 24, 36, 48},
+    {"noto-sans-cjk", false, 9, 1024, {36, 36, 36, 36, 36, 36}, 32, 22, 36, 48},
+    {"noto-sans-cjk", false, 10, 1024, {34, 34, 34, 34, 34, 34}, 32, 22, 36, 48},
+    {"noto-sans-cjk", false, 11, 1067, {32, 31, 32, 32, 31, 32}, 32, 22, 36, 48},
+};
+
+class FusionWidths : public BothConsolesFixture {
+protected:
+    void SetUp() override
+    {
+        savedStyle_ = QApplication::style()->name();
+        savedFont_ = QApplication::font();
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        BothConsolesFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        BothConsolesFixture::TearDown();
+        QApplication::setFont(savedFont_);
+        QApplication::setStyle(QStyleFactory::create(savedStyle_));
+    }
+
+    // The reader console built and opened at the row's font, with the widths it shows.
+    FusionWidth seen(const FusionWidth& row)
+    {
+        QFont font = savedFont_;
+        if (row.chineseFamily) font.setFamily(chosenTestFonts().chinese);
+        font.setPointSize(row.points);
+        QApplication::setFont(font);
+        main = std::make_unique<ReaderMain>(ui, clock, ports->factory());
+        readerOf("TOQ");
+        main->move(kLaptopWorkingArea.topLeft());
+        main->show();
+        FusionWidth s = row;
+        if (!QTest::qWaitForWindowExposed(main.get()) || !settled(*main)) return s;
+        s.console = main->width();
+        const auto widthOf = [](QWidget* w) {
+            bringForward(w);
+            QApplication::sendPostedEvents();
+            return w->width();
+        };
+        for (size_t i = 0; i < 6; ++i) s.keys[i] = widthOf(main->mifarePage->p[i]);
+        s.dataCell = sameWidth(main->mifarePage->RFTextLIST, widthOf);
+        s.gridCell = sameWidth(main->contactPage->grid->ICText, widthOf);
+        QList<QLineEdit*> entries;
+        for (QLineEdit* box : main->contactPage->findChildren<QLineEdit*>())
+            if (box->maxLength() == 2 && !qobject_cast<HexByteCell*>(box)) entries << box;
+        EXPECT_EQ(entries.size(), 64);
+        s.entryBox = sameWidth(entries, widthOf);
+        ui.dialogSteps.push_back([&](QDialog& d) {
+            d.show();
+            s.timeBox = sameWidth(QList<QLineEdit*>{d.findChild<QLineEdit*>(QStringLiteral("p1")), d.findChild<QLineEdit*>(QStringLiteral("p2"))}, widthOf);
+            return int(QDialog::Rejected);
+        });
+        bringForward(main->extraPage->IRLEDCMD2);
+        main->extraPage->IRLEDCMD2->click();
+        ui.dialogSteps.clear();
+        return s;
+    }
+
+private:
+    // The width all the boxes share; -1 when they differ.
+    template <class Boxes, class Width>
+    static int sameWidth(const Boxes& boxes, Width widthOf)
+    {
+        int w = 0;
+        for (QWidget* box : boxes) {
+            if (!box) return -1;
+            const int b = widthOf(box);
+            if (w && b != w) return -1;
+            w = b;
+        }
+        return w;
+    }
+
+    QString savedStyle_;
+    QFont savedFont_;
+};
+
+std::string widthsText(const FusionWidth& w)
+{
+    std::ostringstream out;
+    out << w.console << ", {";
+    for (size_t i = 0; i < w.keys.size(); ++i) out << (i ? ", " : "") << w.keys[i];
+    out << "}, " << w.dataCell << ", " << w.gridCell << ", " << w.entryBox << ", " << w.timeBox;
+    return out.str();
+}
+
+TEST_F(FusionWidths, BoxesKeepTheWidthsTheyHadUnderFusion)
+{
+    int rows = 0;
+    for (const FusionWidth& row : kFusionWidths) {
+        if (chosenTestFonts().name != row.fonts) continue;
+        ++rows;
+        const FusionWidth s = seen(row);
+        EXPECT_EQ(widthsText(s), widthsText(row)) << row.fonts << (row.chineseFamily ? ", the Chinese font" : "") << " at " << row.points << " pt";
+    }
+    EXPECT_GT(rows, 0) << "no widths for the fonts " << chosenTestFonts().name.constData();
+}

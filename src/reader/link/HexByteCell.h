@@ -23,7 +23,8 @@ public:
     QWidget* next() const { return next_; }
     QWidget* previous() const { return previous_; }
 
-    // Its least width shows its two widest digits whole in its style.
+    // Its least width: its two widest digits' room in its style, or Qt's least width of any line
+    // edit where that is less.
     QSize minimumSizeHint() const override;
     // Keeps the cell the larger of least and its two widest digits' room wide (fitToText).
     void fitWidth(int least, TextFit fit, std::function<void(int width)> fitted = {});
