@@ -268,6 +268,103 @@ const auto styleName = [](const testing::TestParamInfo<const char*>& info) {
 INSTANTIATE_TEST_SUITE_P(Styles, WholeText, testing::ValuesIn(kStyles), styleName);
 INSTANTIATE_TEST_SUITE_P(Styles, WholeTextAfterAChange, testing::ValuesIn(kStyles), styleName);
 
+// The desktop changes the style while the consoles run, a light dialog open: every line edit of
+// both consoles and of the dialog has the text margins the new style gives it, as the same box of
+// consoles built under that style has them. (GNOME's styles set text margins as they polish a
+// box, and leave them as they unpolish it.)
+struct StyleChange {
+    const char* from;
+    const char* to;
+};
+void PrintTo(const StyleChange& c, std::ostream* out) { *out << c.from << " to " << c.to; }
+
+class TextMarginsAfterAChange : public BothConsolesFixture, public testing::WithParamInterface<StyleChange> {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {GetParam().from, GetParam().to})
+            if (!std::unique_ptr<QStyle>(QStyleFactory::create(QLatin1String(name)))) GTEST_SKIP() << name << " is not installed";
+        savedStyle_ = QApplication::style()->name();
+        QApplication::setStyle(QStyleFactory::create(QLatin1String(GetParam().from)));
+        BothConsolesFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        if (savedStyle_.isEmpty()) return;
+        BothConsolesFixture::TearDown();
+        QApplication::setStyle(QStyleFactory::create(savedStyle_));
+    }
+
+    // Both consoles shown, a model detected, and the text margins of every line edit of theirs
+    // and of the light dialog, which is open while `whileOpen` runs.
+    QStringList margins(const std::function<void()>& whileOpen = {})
+    {
+        readerOf("TOQ");
+        for (QWidget* console : {static_cast<QWidget*>(main.get()), static_cast<QWidget*>(dispensers.get())}) {
+            console->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(console));
+        }
+        QStringList out;
+        ui.dialogSteps.push_back([&](QDialog& d) {
+            d.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+            if (whileOpen) whileOpen();
+            for (QWidget* w : {static_cast<QWidget*>(main.get()), static_cast<QWidget*>(dispensers.get()), static_cast<QWidget*>(&d)})
+                for (QLineEdit* box : w->findChildren<QLineEdit*>()) {
+                    if (box->window() != w) continue;  // the dialog's boxes once, as its own
+                    const QMargins m = box->textMargins();
+                    out << QStringLiteral("%1: %2 %3 %4 %5").arg(path(box)).arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom());
+                }
+            return int(QDialog::Rejected);
+        });
+        bringForward(main->extraPage->IRLEDCMD2);
+        main->extraPage->IRLEDCMD2->click();
+        EXPECT_TRUE(ui.dialogSteps.empty()) << "no light dialog";
+        ui.dialogSteps.clear();
+        return out;
+    }
+
+private:
+    static QString path(const QWidget* w)
+    {
+        QStringList names;
+        for (; w; w = w->parentWidget()) names.prepend(w->objectName().isEmpty() ? QLatin1String(w->metaObject()->className()) : w->objectName());
+        return names.join(QLatin1Char('/'));
+    }
+
+    QString savedStyle_;
+};
+
+TEST_P(TextMarginsAfterAChange, EveryLineEditHasTheNewStylesMargins)
+{
+    const QStringList changed = margins([] { QApplication::setStyle(QStyleFactory::create(QLatin1String(GetParam().to))); });
+    main = std::make_unique<ReaderMain>(ui, clock, ports->factory());
+    dispensers = std::make_unique<Fakamain>(ui, clock, ports->factory());
+    dispensers->endProgram = [] {};
+    const QStringList built = margins();
+    ASSERT_EQ(changed.size(), built.size());
+    QStringList differ;
+    for (qsizetype i = 0; i < changed.size(); ++i)
+        if (changed[i] != built[i]) differ << changed[i] + QStringLiteral(", built under it ") + built[i].section(QLatin1Char(' '), -4);
+    EXPECT_TRUE(differ.isEmpty()) << differ.size() << " of " << changed.size() << " line edits after the change from " << GetParam().from
+                                  << " to " << GetParam().to << " (left, top, right, bottom):\n"
+                                  << differ.join(QLatin1Char('\n')).toStdString();
+}
+
+// From GNOME's styles to Qt's own, and from one of GNOME's to another, whose margins are its own
+// again. (From Qt's own styles to GNOME's, the boxes of the editable lists take none above and
+// below their text, where lists built under GNOME's have 2 px: those styles size a box's margins
+// by the box as they polish it, and these stand as Qt's own styles laid them out.)
+const StyleChange kStyleChanges[] = {
+    {"Adwaita", "Fusion"},
+    {"Adwaita-Dark", "Windows"},
+    {"Adwaita", "Adwaita-HighContrast"},
+};
+INSTANTIATE_TEST_SUITE_P(Styles, TextMarginsAfterAChange, testing::ValuesIn(kStyleChanges),
+                         [](const testing::TestParamInfo<StyleChange>& info) {
+                             return QString::fromLatin1("%1To%2").arg(QLatin1String(info.param.from), QLatin1String(info.param.to)).remove(QLatin1Char('-')).toStdString();
+                         });
+
 // Under Fusion a box is as wide as it has always been there: its text room never asks more of a
 // box than Qt's own least width of a line edit did. The widths of the reader console opened on a
 // laptop, at the desktops' fonts, with the suite's fonts and with the Chinese font as the
