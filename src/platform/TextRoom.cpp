@@ -1,9 +1,13 @@
 #include "platform/TextRoom.h"
 
+#include "platform/AppWatcher.h"
+
+#include <QApplication>
 #include <QEvent>
 #include <QHash>
 #include <QFontMetricsF>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <algorithm>
@@ -91,6 +95,34 @@ int measure(const QLineEdit* box, const QString& alphabet, int length)
     return o.rect.width();
 }
 
+// Polishes every line edit afresh from no text margins when the application's style changes: a
+// style sets a box's margins as it polishes it and leaves them as it unpolishes it, so the new
+// style would polish the box over the old one's (the consoles give no box margins of their own).
+// All at once, before any widget takes the change, so each box is polished as it stands, where
+// the new style has just polished it.
+class MarginsWatcher : public QObject {
+public:
+    explicit MarginsWatcher(QObject* parent) : QObject(parent), style_(QApplication::style()) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::StyleChange || QApplication::style() == style_) return false;
+        style_ = QApplication::style();
+        for (QWidget* w : QApplication::allWidgets()) {
+            auto* box = qobject_cast<QLineEdit*>(w);
+            if (!box || box->style() != style_ || !box->testAttribute(Qt::WA_WState_Polished)) continue;
+            style_->unpolish(box);
+            box->setTextMargins(QMargins());
+            style_->polish(box);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QStyle> style_;
+};
+
 }  // namespace
 
 int textRoom(const QLineEdit* box, const QString& alphabet, int length)
@@ -113,3 +145,5 @@ void fitToText(QLineEdit* box, const QString& alphabet, int length, int least, T
 {
     new TextFitter(box, alphabet, length, least, fit, std::move(fitted));
 }
+
+void keepTextMarginsWithTheStyle() { watchTheApplication<MarginsWatcher>("textMarginsWatcher"); }

@@ -21,3 +21,8 @@ enum class TextFit {
 // when given, gets each width set, for what must stay as wide as the box.
 void fitToText(QLineEdit* box, const QString& alphabet, int length, int least, TextFit fit = TextFit::Fixed,
                std::function<void(int width)> fitted = {});
+
+// A change of the application's style gives every line edit the text margins the new style gives
+// it, none of the old style's kept. One watcher serves the whole application; later calls do
+// nothing.
+void keepTextMarginsWithTheStyle();

@@ -3,9 +3,14 @@
 #include "dispenser/console/HuvPage.h"
 #include "reader/commands/ExtraFunctionsPage.h"
 #include "reader/commands/PopOptionFormTOQ.h"
+#include "reader/contact/ContactCardPage.h"
+#include "reader/contact/ICGrid.h"
 #include "reader/contactless/MifarePage.h"
 #include "reader/link/HexByteCell.h"
+#include "support/Screens.h"
+#include "support/TestFonts.h"
 #include "support/Typing.h"
+#include "support/WindowFrame.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,9 +22,12 @@
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
 #include <QTest>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -259,3 +267,222 @@ const auto styleName = [](const testing::TestParamInfo<const char*>& info) {
 };
 INSTANTIATE_TEST_SUITE_P(Styles, WholeText, testing::ValuesIn(kStyles), styleName);
 INSTANTIATE_TEST_SUITE_P(Styles, WholeTextAfterAChange, testing::ValuesIn(kStyles), styleName);
+
+// The desktop changes the style while the consoles run, a light dialog open: every line edit of
+// both consoles and of the dialog has the text margins the new style gives it, as the same box of
+// consoles built under that style has them. (GNOME's styles set text margins as they polish a
+// box, and leave them as they unpolish it.)
+struct StyleChange {
+    const char* from;
+    const char* to;
+};
+void PrintTo(const StyleChange& c, std::ostream* out) { *out << c.from << " to " << c.to; }
+
+class TextMarginsAfterAChange : public BothConsolesFixture, public testing::WithParamInterface<StyleChange> {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {GetParam().from, GetParam().to})
+            if (!std::unique_ptr<QStyle>(QStyleFactory::create(QLatin1String(name)))) GTEST_SKIP() << name << " is not installed";
+        savedStyle_ = QApplication::style()->name();
+        QApplication::setStyle(QStyleFactory::create(QLatin1String(GetParam().from)));
+        BothConsolesFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        if (savedStyle_.isEmpty()) return;
+        BothConsolesFixture::TearDown();
+        QApplication::setStyle(QStyleFactory::create(savedStyle_));
+    }
+
+    // Both consoles shown, a model detected, and the text margins of every line edit of theirs
+    // and of the light dialog, which is open while `whileOpen` runs.
+    QStringList margins(const std::function<void()>& whileOpen = {})
+    {
+        readerOf("TOQ");
+        for (QWidget* console : {static_cast<QWidget*>(main.get()), static_cast<QWidget*>(dispensers.get())}) {
+            console->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(console));
+        }
+        QStringList out;
+        ui.dialogSteps.push_back([&](QDialog& d) {
+            d.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+            if (whileOpen) whileOpen();
+            for (QWidget* w : {static_cast<QWidget*>(main.get()), static_cast<QWidget*>(dispensers.get()), static_cast<QWidget*>(&d)})
+                for (QLineEdit* box : w->findChildren<QLineEdit*>()) {
+                    if (box->window() != w) continue;  // the dialog's boxes once, as its own
+                    const QMargins m = box->textMargins();
+                    out << QStringLiteral("%1: %2 %3 %4 %5").arg(path(box)).arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom());
+                }
+            return int(QDialog::Rejected);
+        });
+        bringForward(main->extraPage->IRLEDCMD2);
+        main->extraPage->IRLEDCMD2->click();
+        EXPECT_TRUE(ui.dialogSteps.empty()) << "no light dialog";
+        ui.dialogSteps.clear();
+        return out;
+    }
+
+private:
+    static QString path(const QWidget* w)
+    {
+        QStringList names;
+        for (; w; w = w->parentWidget()) names.prepend(w->objectName().isEmpty() ? QLatin1String(w->metaObject()->className()) : w->objectName());
+        return names.join(QLatin1Char('/'));
+    }
+
+    QString savedStyle_;
+};
+
+TEST_P(TextMarginsAfterAChange, EveryLineEditHasTheNewStylesMargins)
+{
+    const QStringList changed = margins([] { QApplication::setStyle(QStyleFactory::create(QLatin1String(GetParam().to))); });
+    main = std::make_unique<ReaderMain>(ui, clock, ports->factory());
+    dispensers = std::make_unique<Fakamain>(ui, clock, ports->factory());
+    dispensers->endProgram = [] {};
+    const QStringList built = margins();
+    ASSERT_EQ(changed.size(), built.size());
+    QStringList differ;
+    for (qsizetype i = 0; i < changed.size(); ++i)
+        if (changed[i] != built[i]) differ << changed[i] + QStringLiteral(", built under it ") + built[i].section(QLatin1Char(' '), -4);
+    EXPECT_TRUE(differ.isEmpty()) << differ.size() << " of " << changed.size() << " line edits after the change from " << GetParam().from
+                                  << " to " << GetParam().to << " (left, top, right, bottom):\n"
+                                  << differ.join(QLatin1Char('\n')).toStdString();
+}
+
+// From GNOME's styles to Qt's own, and from one of GNOME's to another, whose margins are its own
+// again. (From Qt's own styles to GNOME's, the boxes of the editable lists take none above and
+// below their text, where lists built under GNOME's have 2 px: those styles size a box's margins
+// by the box as they polish it, and these stand as Qt's own styles laid them out.)
+const StyleChange kStyleChanges[] = {
+    {"Adwaita", "Fusion"},
+    {"Adwaita-Dark", "Windows"},
+    {"Adwaita", "Adwaita-HighContrast"},
+};
+INSTANTIATE_TEST_SUITE_P(Styles, TextMarginsAfterAChange, testing::ValuesIn(kStyleChanges),
+                         [](const testing::TestParamInfo<StyleChange>& info) {
+                             return QString::fromLatin1("%1To%2").arg(QLatin1String(info.param.from), QLatin1String(info.param.to)).remove(QLatin1Char('-')).toStdString();
+                         });
+
+// Under Fusion a box is as wide as it has always been there: its text room never asks more of a
+// box than Qt's own least width of a line edit did. The widths of the reader console opened on a
+// laptop, at the desktops' fonts, with the suite's fonts and with the Chinese font as the
+// desktop's own (under the Noto set-up it is the desktop's font already): the console, its key
+// boxes, the MIFARE data cells, the grid cells, the card pages' entry boxes and a light dialog's
+// time boxes.
+struct FusionWidth {
+    const char* fonts;   // the suite's fonts (--fonts=)
+    bool chineseFamily;  // the desktop's font is the Chinese one
+    int points;
+    int console;
+    std::array<int, 6> keys;
+    int dataCell, gridCell, entryBox, timeBox;
+};
+
+const FusionWidth kFusionWidths[] = {
+    // fonts, Chinese family, points: console, p1 .. p6, RFTextLIST, ICText, entry boxes, time boxes
+    {"wenquanyi", false, 9, 1024, {34, 35, 34, 34, 35, 34}, 32, 24, 36, 48},
+    {"wenquanyi", false, 10, 1024, {36, 35, 36, 36, 35, 36}, 32, 24, 36, 48},
+    {"wenquanyi", false, 11, 1090, {36, 35, 36, 36, 35, 36}, 32, 24, 36, 48},
+    {"wenquanyi", true, 9, 1024, {36, 36, 36, 36, 36, 36}, 32, 24, 36, 48},
+    {"wenquanyi", true, 10, 1024, {36, 36, 36, 36, 36, 36}, 32, 24, 36, 48},
+    {"wenquanyi", true, 11, 1024, {30, 31, 30, 31, 30, 31}, 32, 24, 36, 48},
+    {"noto-sans-cjk", false, 9, 1024, {36, 36, 36, 36, 36, 36}, 32, 22, 36, 48},
+    {"noto-sans-cjk", false, 10, 1024, {34, 34, 34, 34, 34, 34}, 32, 22, 36, 48},
+    {"noto-sans-cjk", false, 11, 1067, {32, 31, 32, 32, 31, 32}, 32, 22, 36, 48},
+};
+
+class FusionWidths : public BothConsolesFixture {
+protected:
+    void SetUp() override
+    {
+        savedStyle_ = QApplication::style()->name();
+        savedFont_ = QApplication::font();
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        BothConsolesFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        BothConsolesFixture::TearDown();
+        QApplication::setFont(savedFont_);
+        QApplication::setStyle(QStyleFactory::create(savedStyle_));
+    }
+
+    // The reader console built and opened at the row's font, with the widths it shows.
+    FusionWidth seen(const FusionWidth& row)
+    {
+        QFont font = savedFont_;
+        if (row.chineseFamily) font.setFamily(chosenTestFonts().chinese);
+        font.setPointSize(row.points);
+        QApplication::setFont(font);
+        main = std::make_unique<ReaderMain>(ui, clock, ports->factory());
+        readerOf("TOQ");
+        main->move(kLaptopWorkingArea.topLeft());
+        main->show();
+        FusionWidth s = row;
+        if (!QTest::qWaitForWindowExposed(main.get()) || !settled(*main)) return s;
+        s.console = main->width();
+        const auto widthOf = [](QWidget* w) {
+            bringForward(w);
+            QApplication::sendPostedEvents();
+            return w->width();
+        };
+        for (size_t i = 0; i < 6; ++i) s.keys[i] = widthOf(main->mifarePage->p[i]);
+        s.dataCell = sameWidth(main->mifarePage->RFTextLIST, widthOf);
+        s.gridCell = sameWidth(main->contactPage->grid->ICText, widthOf);
+        QList<QLineEdit*> entries;
+        for (QLineEdit* box : main->contactPage->findChildren<QLineEdit*>())
+            if (box->maxLength() == 2 && !qobject_cast<HexByteCell*>(box)) entries << box;
+        EXPECT_EQ(entries.size(), 64);
+        s.entryBox = sameWidth(entries, widthOf);
+        ui.dialogSteps.push_back([&](QDialog& d) {
+            d.show();
+            s.timeBox = sameWidth(QList<QLineEdit*>{d.findChild<QLineEdit*>(QStringLiteral("p1")), d.findChild<QLineEdit*>(QStringLiteral("p2"))}, widthOf);
+            return int(QDialog::Rejected);
+        });
+        bringForward(main->extraPage->IRLEDCMD2);
+        main->extraPage->IRLEDCMD2->click();
+        ui.dialogSteps.clear();
+        return s;
+    }
+
+private:
+    // The width all the boxes share; -1 when they differ.
+    template <class Boxes, class Width>
+    static int sameWidth(const Boxes& boxes, Width widthOf)
+    {
+        int w = 0;
+        for (QWidget* box : boxes) {
+            if (!box) return -1;
+            const int b = widthOf(box);
+            if (w && b != w) return -1;
+            w = b;
+        }
+        return w;
+    }
+
+    QString savedStyle_;
+    QFont savedFont_;
+};
+
+std::string widthsText(const FusionWidth& w)
+{
+    std::ostringstream out;
+    out << w.console << ", {";
+    for (size_t i = 0; i < w.keys.size(); ++i) out << (i ? ", " : "") << w.keys[i];
+    out << "}, " << w.dataCell << ", " << w.gridCell << ", " << w.entryBox << ", " << w.timeBox;
+    return out.str();
+}
+
+TEST_F(FusionWidths, BoxesKeepTheWidthsTheyHadUnderFusion)
+{
+    int rows = 0;
+    for (const FusionWidth& row : kFusionWidths) {
+        if (chosenTestFonts().name != row.fonts) continue;
+        ++rows;
+        const FusionWidth s = seen(row);
+        EXPECT_EQ(widthsText(s), widthsText(row)) << row.fonts << (row.chineseFamily ? ", the Chinese font" : "") << " at " << row.points << " pt";
+    }
+    EXPECT_GT(rows, 0) << "no widths for the fonts " << chosenTestFonts().name.constData();
+}

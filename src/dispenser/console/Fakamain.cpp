@@ -4,6 +4,7 @@
 #include "dispenser/console/GwoPage.h"
 #include "dispenser/console/HuvPage.h"
 #include "platform/FocusInView.h"
+#include "platform/TextRoom.h"
 #include "platform/WheelOnThePage.h"
 #include "platform/ScreenCentre.h"
 #include "platform/ScrollingPage.h"
@@ -28,6 +29,7 @@ Fakamain::Fakamain(Ui& ui, Clock& clock, CommPort::DeviceFactory devices, QWidge
     endProgram = [] { QCoreApplication::quit(); };
     keepFocusInView();
     keepTheWheelOnThePage();
+    keepTextMarginsWithTheStyle();
 
     auto* central = new QWidget(this);
     setCentralWidget(central);

@@ -4,6 +4,7 @@
 #include "platform/ClickBehaviour.h"
 #include "platform/Clock.h"
 #include "platform/FocusInView.h"
+#include "platform/TextRoom.h"
 #include "platform/WheelOnThePage.h"
 #include "platform/ModuleState.h"
 #include "platform/ScreenCentre.h"
@@ -45,6 +46,7 @@ ReaderMain::ReaderMain(Ui& ui, Clock& clock, CommPort::DeviceFactory devices, QW
     setWindowTitle(QStringLiteral("ZAN 读卡器演示程序 (") + QStringLiteral(__DATE__) + QLatin1Char(')'));
     keepFocusInView();
     keepTheWheelOnThePage();
+    keepTextMarginsWithTheStyle();
     buildWindow();
     resize(1024, 720);  // its usual opening size, cut to a smaller working area when it opens
     fitToScreenWhenShown(*this);

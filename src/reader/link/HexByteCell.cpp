@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
 
 HexByteCell::HexByteCell(QWidget* parent) : QLineEdit(parent)
 {
@@ -14,9 +15,12 @@ HexByteCell::HexByteCell(QWidget* parent) : QLineEdit(parent)
 
 QSize HexByteCell::minimumSizeHint() const
 {
-    // A line edit's least width has room for the font's widest glyph, which a Chinese font
-    // makes as wide as three hex digits, and a style may ask more of any line edit.
-    return QSize(textRoom(this, HexKeyFilter::alphabet(HexKeyFilter::Hex), 2), QLineEdit::minimumSizeHint().height());
+    // Qt's least width of a line edit has room for the font's widest glyph, which a Chinese font
+    // makes as wide as three hex digits: a cell asks for its two widest digits' room instead, but
+    // never more than that least, so Qt's own styles keep the compact cells they always had
+    // (GNOME's styles give every line edit 80 px, and there the digits' room rules).
+    const QSize least = QLineEdit::minimumSizeHint();
+    return QSize(std::min(least.width(), textRoom(this, HexKeyFilter::alphabet(HexKeyFilter::Hex), 2)), least.height());
 }
 
 void HexByteCell::fitWidth(int least, TextFit fit, std::function<void(int)> fitted)
@@ -90,7 +94,9 @@ void HexByteCell::focusInEvent(QFocusEvent* event)
 
 void HexByteCell::focusOutEvent(QFocusEvent* event)
 {
-    complete();
+    // Only another control taking the focus leaves the cell: the window losing it to another
+    // program, or to a menu over the cell, hands it back to the cell as it was.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) complete();
     QLineEdit::focusOutEvent(event);
 }
 

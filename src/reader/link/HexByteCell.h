@@ -6,7 +6,8 @@
 // A text cell holding one byte as two hexadecimal digits. Two characters move the focus on
 // to the next cell, and more (pasted, or typed after two) are cut to their last two first;
 // Right and Enter pad a single digit and move on, Left pads and moves back, Esc empties the
-// cell, leaving it pads. Which cells are next and previous (and so how the moves wrap) is set
+// cell, and leaving it for another control pads (a switch to another window or a menu over the
+// cell leaves it as it is). Which cells are next and previous (and so how the moves wrap) is set
 // by the page that owns the cells; no neighbour means the focus stays. A page whose cells admit
 // at most two characters sets that limit itself.
 class HexByteCell : public QLineEdit {
@@ -22,7 +23,8 @@ public:
     QWidget* next() const { return next_; }
     QWidget* previous() const { return previous_; }
 
-    // Its least width shows its two widest digits whole in its style.
+    // Its least width: its two widest digits' room in its style, or Qt's least width of any line
+    // edit where that is less.
     QSize minimumSizeHint() const override;
     // Keeps the cell the larger of least and its two widest digits' room wide (fitToText).
     void fitWidth(int least, TextFit fit, std::function<void(int width)> fitted = {});

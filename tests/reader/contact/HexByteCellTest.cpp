@@ -1,13 +1,31 @@
 #include "ContactFixture.h"
 
 #include "platform/ScrollingPage.h"
+#include "reader/contactless/MifarePage.h"
+#include "support/FitCheck.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
+#include <functional>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace {
+
+// A right-click in the middle of w as the window system delivers it, which opens its context
+// menu.
+void rightClick(QWidget* w)
+{
+    QWindow* window = w->window()->windowHandle();
+    const QPoint at = w->rect().center();
+    const QPointF local = w->mapTo(w->window(), at), global = w->mapToGlobal(at);
+    QWindowSystemInterface::handleMouseEvent(window, local, global, Qt::RightButton, Qt::RightButton, QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent(window, local, global, Qt::NoButton, Qt::RightButton, QEvent::MouseButtonRelease);
+    QWindowSystemInterface::flushWindowSystemEvents();
+}
 
 // The grid's cell rules on a shown, active console, keys going wherever the focus is.
 class HexByteCellGrid : public ContactFixture {
@@ -134,6 +152,76 @@ TEST_F(HexByteCellGrid, LeavingPadsAndEscEmptiesKeepingTheFocus)
     key(Qt::Key_Escape);
     EXPECT_EQ(cell(40)->text(), QString());
     EXPECT_EQ(focused(), cell(40));
+}
+
+// Leaving a cell for another control of the console completes it, wherever the console has
+// such cells: the contact grid, the MIFARE data cells and the key boxes. The window losing the
+// focus to another program, or to the cell's own context menu, leaves the cell where it was: the
+// single digit stays as typed, and is completed once the operator, back in the cell, moves on.
+TEST_F(HexByteCellGrid, OnlyAnotherControlTakingTheFocusCompletesACell)
+{
+    struct Way {
+        const char* name;
+        std::function<void(HexByteCell*)> leave;
+        bool completes;
+    };
+    const Way ways[] = {
+        {"Tab", [](HexByteCell* c) { QTest::keyClick(c, Qt::Key_Tab); }, true},
+        {"Shift+Tab", [](HexByteCell* c) { QTest::keyClick(c, Qt::Key_Backtab, Qt::ShiftModifier); }, true},
+        {"a click on another control",
+         [](HexByteCell* c) {
+             QWidget* other = c->next();
+             if (QScrollArea* page = scrollAreaHolding(other)) page->ensureWidgetVisible(other);
+             QTest::mouseClick(other, Qt::LeftButton, Qt::NoModifier, other->rect().center());
+             EXPECT_EQ(QApplication::focusWidget(), other);
+         },
+         true},
+        {"another program's window",
+         [this](HexByteCell*) {
+             QWidget other;
+             other.resize(200, 100);
+             other.show();
+             other.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+             main->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+         },
+         false},
+        {"the cell's context menu",
+         [](HexByteCell* c) {
+             rightClick(c);
+             QWidget* menu = QApplication::activePopupWidget();
+             ASSERT_NE(menu, nullptr) << "no context menu";
+             ASSERT_TRUE(QTest::qWaitFor([menu] { return QGuiApplication::focusWindow() == menu->windowHandle(); }));
+             EXPECT_EQ(c->text(), QStringLiteral("7")) << "while the menu is open";
+             QTest::keyClick(menu, Qt::Key_Escape);
+             ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+         },
+         false},
+    };
+    const QList<HexByteCell*> cells = main->findChildren<HexByteCell*>();
+    // The 128 grid cells, the 16 MIFARE data cells and the 6 key boxes.
+    ASSERT_EQ(cells.size(), 128 + 16 + 6);
+    for (const Way& way : ways) {
+        for (HexByteCell* c : cells) {
+            SCOPED_TRACE(way.name + std::string(" from ") + c->objectName().toStdString());
+            bringForward(c);
+            ASSERT_TRUE(c->isVisible() && c->isEnabled());
+            c->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(focused(), c);
+            type(QStringLiteral("7"));
+            way.leave(c);
+            if (way.completes) {
+                EXPECT_EQ(c->text(), QStringLiteral("07"));
+                EXPECT_NE(focused(), c);
+                continue;
+            }
+            EXPECT_EQ(c->text(), QStringLiteral("7"));
+            EXPECT_EQ(focused(), c) << "the focus came back to the cell";
+            key(Qt::Key_Tab);
+            EXPECT_EQ(c->text(), QStringLiteral("07")) << "once the operator moves on";
+        }
+    }
 }
 
 TEST_F(HexByteCellGrid, AReadLeavesTheFocusAfterTheLastCellFilled)
