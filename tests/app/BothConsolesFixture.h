@@ -1,10 +1,10 @@
 #pragma once
 #include "reader/console/StatusSimFixture.h"
 
-#include "dispenser/console/DispenserPortDialog.h"
 #include "dispenser/console/Fakamain.h"
 #include "sim/dispenser/GwoSim.h"
 #include "sim/dispenser/HuvSim.h"
+#include "support/DispenserFixture.h"
 
 #include <QComboBox>
 #include <memory>
@@ -35,18 +35,7 @@ protected:
         card().serialStatus = 'Y';
     }
 
-    // A dispenser page's "串口设置" with its port box at port and OK.
-    void dispenserPortSet(QPushButton* button, const QString& port)
-    {
-        ui.dialogSteps.push_back([port](QDialog& d) {
-            auto& dialog = static_cast<DispenserPortDialog&>(d);
-            dialog.PortCombo->setCurrentText(port);
-            dialog.Command1->click();
-            return d.result();
-        });
-        button->click();
-        ui.dialogSteps.clear();
-    }
+    void dispenserPortSet(QPushButton* button, const QString& port) { ::dispenserPortSet(ui, button, port); }
 
     HuvSim huv;
     GwoSim gwo;

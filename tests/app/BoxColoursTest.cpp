@@ -320,6 +320,23 @@ protected:
         };
     }
 
+    // Runs a check with w's window at work, then with another window active.
+    static void atWorkAndElsewhere(QWidget* w, const std::function<void(bool atWork)>& check)
+    {
+        QWidget elsewhere;
+        elsewhere.setWindowTitle(QStringLiteral("another window"));
+        for (const bool atWork : {true, false}) {
+            if (!atWork) {
+                elsewhere.show();
+                elsewhere.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+            }
+            QApplication::processEvents();
+            ASSERT_EQ(w->isActiveWindow(), atWork);
+            check(atWork);
+        }
+    }
+
     // Measures what a widget of a state draws in its window at work and with another window
     // active.
     void check(const State& s, QWidget* w, const QPalette& scheme)
@@ -331,16 +348,7 @@ protected:
         w->clearFocus();
         const bool isBox = qobject_cast<QLineEdit*>(w);
         const int inset = isBox ? w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w) + 1 : 0;
-        QWidget elsewhere;
-        elsewhere.setWindowTitle(QStringLiteral("another window"));
-        for (const bool atWork : {true, false}) {
-            if (!atWork) {
-                elsewhere.show();
-                elsewhere.activateWindow();
-                ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
-            }
-            QApplication::processEvents();
-            ASSERT_EQ(w->isActiveWindow(), atWork);
+        atWorkAndElsewhere(w, [&](bool atWork) {
             const QPalette::ColorGroup group = !w->isEnabled() ? QPalette::Disabled : atWork ? QPalette::Active : QPalette::Inactive;
             const Colours want = s.expected(scheme, group);
             const Drawn d = drawn(w, inset);
@@ -349,7 +357,7 @@ protected:
             EXPECT_TRUE(d.shows(want.text)) << "group " << group << ": no pixel of " << want.text.name().toStdString();
             EXPECT_LE(d.contrast, contrast(want.text, want.background) + 0.05)
                 << "group " << group << ": " << d.text.name().toStdString() << " stands out more than " << want.text.name().toStdString();
-        }
+        });
     }
 
     // What a card-path drawing paints, in its window at work and with another window active:
@@ -358,16 +366,7 @@ protected:
     {
         SCOPED_TRACE(drawing->objectName().toStdString());
         ASSERT_TRUE(showForTyping(drawing));
-        QWidget elsewhere;
-        elsewhere.setWindowTitle(QStringLiteral("another window"));
-        for (const bool atWork : {true, false}) {
-            if (!atWork) {
-                elsewhere.show();
-                elsewhere.activateWindow();
-                ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
-            }
-            QApplication::processEvents();
-            ASSERT_EQ(drawing->isActiveWindow(), atWork);
+        atWorkAndElsewhere(drawing, [&](bool atWork) {
             const QPalette::ColorGroup group = atWork ? QPalette::Active : QPalette::Inactive;
             const QImage image = drawing->grab().toImage();
             const auto pixel = [&](int x, int y) { return image.pixelColor(QPoint(x, y) * image.devicePixelRatio()).name().toStdString(); };
@@ -380,7 +379,7 @@ protected:
                     << l.name.toStdString() << " group " << group;
             }
             EXPECT_GT(shown, 0);
-        }
+        });
     }
 
     // Changes the scheme to the next two in the table, checking after each change, and back to

@@ -1,13 +1,29 @@
 #pragma once
+#include "dispenser/console/DispenserPortDialog.h"
 #include "dispenser/console/Fakamain.h"
 #include "platform/Clock.h"
 #include "platform/ModuleState.h"
 #include "support/RecordingUi.h"
 #include "support/SimPorts.h"
 
+#include <QComboBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+
+// A dispenser page's "串口设置" (its button) with the port box at port and OK.
+inline void dispenserPortSet(RecordingUi& ui, QPushButton* button, const QString& port)
+{
+    ui.dialogSteps.push_back([port](QDialog& d) {
+        auto& dialog = static_cast<DispenserPortDialog&>(d);
+        dialog.PortCombo->setCurrentText(port);
+        dialog.Command1->click();
+        return d.result();
+    });
+    button->click();
+    ui.dialogSteps.clear();
+}
 
 // A dispenser console on a manual clock and a recording Ui; each test attaches the simulated
 // dispensers it needs to COM numbers of ports before it opens a page's port.

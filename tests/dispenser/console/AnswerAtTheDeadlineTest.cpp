@@ -32,20 +32,10 @@ protected:
         ports.attach(3, gwo);
         huvPage = main->huvPage;
         gwoPage = main->gwoPage;
-        portSet(huvPage->ComSetHUV, QStringLiteral("COM2"));
-        portSet(gwoPage->ComSetGWO, QStringLiteral("COM3"));
+        dispenserPortSet(ui, huvPage->ComSetHUV, QStringLiteral("COM2"));
+        dispenserPortSet(ui, gwoPage->ComSetGWO, QStringLiteral("COM3"));
         ASSERT_TRUE(huvPage->MSCommHUV.PortOpen());
         ASSERT_TRUE(gwoPage->MSCommGWO.PortOpen());
-    }
-    void portSet(QPushButton* button, const QString& port)
-    {
-        ui.dialogSteps.push_back([port](QDialog& d) {
-            auto& dialog = static_cast<DispenserPortDialog&>(d);
-            dialog.PortCombo->setCurrentText(port);
-            dialog.Command1->click();
-            return d.result();
-        });
-        button->click();
     }
     void answerPromptly()
     {
