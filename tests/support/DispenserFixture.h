@@ -7,10 +7,19 @@
 #include "support/SimPorts.h"
 
 #include <QComboBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+
+// The texts of a status list, top first.
+inline QStringList listTexts(QListWidget* l)
+{
+    QStringList out;
+    for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
+    return out;
+}
 
 // A dispenser page's "串口设置" (its button) with the port box at port and OK.
 inline void dispenserPortSet(RecordingUi& ui, QPushButton* button, const QString& port)

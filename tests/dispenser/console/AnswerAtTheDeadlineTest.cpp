@@ -15,13 +15,6 @@
 
 namespace {
 
-QStringList texts(QListWidget* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
-    return out;
-}
-
 // Both dispenser pages set up: ZAN-HUV/JEX on COM2, ZAN-GWO/LYF on COM3.
 class AnswerAtTheDeadline : public DispenserFixture {
 protected:
@@ -113,7 +106,7 @@ TEST_F(AnswerAtTheDeadline, EachWaitRefusesItAndTheNextExchangeGetsItsOwn)
         r.exchange();
         EXPECT_EQ(clock.ticks() - t0, r.landsAtMs) << "the wait ran out as the answer landed";
         EXPECT_EQ(main->monitorText().toStdString(), r.monitor);
-        EXPECT_TRUE(texts(list).isEmpty());
+        EXPECT_TRUE(listTexts(list).isEmpty());
         EXPECT_EQ(gwo.statusAnswers(), answers) << "no late status reply is answered";
         if (r.box.isEmpty()) EXPECT_TRUE(ui.boxes.empty());
         else EXPECT_EQ(ui.onlyBoxText(), r.box);
@@ -123,7 +116,7 @@ TEST_F(AnswerAtTheDeadline, EachWaitRefusesItAndTheNextExchangeGetsItsOwn)
         answerPromptly();
         list->clear();
         r.exchange();
-        EXPECT_EQ(texts(list).join(u'|').toStdString(), r.decodedNext.join(u'|').toStdString()) << "the next exchange";
+        EXPECT_EQ(listTexts(list).join(u'|').toStdString(), r.decodedNext.join(u'|').toStdString()) << "the next exchange";
         clock.advance(100);
         EXPECT_EQ(port.InBufferCount(), 0) << "the next exchange";
     }

@@ -14,14 +14,6 @@
 #include <QTimer>
 #include <algorithm>
 
-// The texts of a status list, top first.
-inline QStringList listTexts(QListWidget* l)
-{
-    QStringList out;
-    for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
-    return out;
-}
-
 // The dispenser console with a simulated ZAN-GWO/LYF dispenser on COM3, the page's timers
 // driven on the manual clock.
 class GwoFixture : public DispenserFixture {

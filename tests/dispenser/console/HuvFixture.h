@@ -61,12 +61,7 @@ protected:
         }
     }
 
-    QStringList listed() const
-    {
-        QStringList out;
-        for (int i = 0; i < page->ListHUV1->count(); ++i) out << page->ListHUV1->item(i)->text();
-        return out;
-    }
+    QStringList listed() const { return listTexts(page->ListHUV1); }
     QString label(int n) const { return page->LabelHUV[size_t(n)]->text(); }
     QStringList sent() const
     {
