@@ -365,6 +365,62 @@ INSTANTIATE_TEST_SUITE_P(Styles, TextMarginsAfterAChange, testing::ValuesIn(kSty
                              return QString::fromLatin1("%1To%2").arg(QLatin1String(info.param.from), QLatin1String(info.param.to)).remove(QLatin1Char('-')).toStdString();
                          });
 
+// The program builds one console, the reader's or the dispensers', not both: either one alone
+// gives its boxes the new style's margins after a change, as the same console built under it has.
+class TextMarginsOfOneConsole : public BothConsolesFixture {
+protected:
+    void TearDown() override
+    {
+        QApplication::setStyle(QStyleFactory::create(savedStyle_));
+        if (!main) main = std::make_unique<ReaderMain>(ui, clock, ports->factory());
+        BothConsolesFixture::TearDown();
+    }
+    // The console of that kind, alone in the application, as the program starts it.
+    std::unique_ptr<QWidget> alone(bool reader)
+    {
+        main.reset();
+        dispensers.reset();
+        if (reader) return std::make_unique<ReaderMain>(ui, clock, ports->factory());
+        auto d = std::make_unique<Fakamain>(ui, clock, ports->factory());
+        d->endProgram = [] {};
+        return d;
+    }
+    static QStringList marginsOf(QWidget& console)
+    {
+        console.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&console));
+        QStringList out;
+        for (const QLineEdit* box : console.findChildren<QLineEdit*>()) {
+            const QMargins m = box->textMargins();
+            out << QStringLiteral("%1: %2 %3 %4 %5").arg(box->objectName()).arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom());
+        }
+        return out;
+    }
+    const QString savedStyle_ = QApplication::style()->name();
+};
+
+TEST_F(TextMarginsOfOneConsole, EitherConsoleAloneFollowsAChangeOfStyle)
+{
+    for (const char* name : {"Adwaita", "Fusion"})
+        if (!std::unique_ptr<QStyle>(QStyleFactory::create(QLatin1String(name)))) GTEST_SKIP() << name << " is not installed";
+    for (const bool reader : {true, false}) {
+        SCOPED_TRACE(reader ? "the reader console" : "the dispensers' console");
+        // Nothing left behind by a console built before this one.
+        main.reset();
+        dispensers.reset();
+        delete qApp->findChild<QObject*>(QStringLiteral("textMarginsWatcher"), Qt::FindDirectChildrenOnly);
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Adwaita")));
+        std::unique_ptr<QWidget> console = alone(reader);
+        const QStringList before = marginsOf(*console);
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        const QStringList changed = marginsOf(*console);
+        console = alone(reader);
+        const QStringList built = marginsOf(*console);
+        EXPECT_NE(before, built) << "the two styles give the same margins";
+        EXPECT_EQ(changed, built);
+    }
+}
+
 // Under Fusion a box is as wide as it has always been there: its text room never asks more of a
 // box than Qt's own least width of a line edit did. The widths of the reader console opened on a
 // laptop, at the desktops' fonts, with the suite's fonts and with the Chinese font as the
