@@ -278,12 +278,24 @@ struct StyleChange {
 };
 void PrintTo(const StyleChange& c, std::ostream* out) { *out << c.from << " to " << c.to; }
 
+bool styleInstalled(const char* name) { return bool(std::unique_ptr<QStyle>(QStyleFactory::create(QLatin1String(name)))); }
+
+// A line edit by its place among its parents, and its text margins.
+QString marginsLine(const QLineEdit* box)
+{
+    QStringList names;
+    for (const QWidget* w = box; w; w = w->parentWidget())
+        names.prepend(w->objectName().isEmpty() ? QLatin1String(w->metaObject()->className()) : w->objectName());
+    const QMargins m = box->textMargins();
+    return QStringLiteral("%1: %2 %3 %4 %5").arg(names.join(QLatin1Char('/'))).arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom());
+}
+
 class TextMarginsAfterAChange : public BothConsolesFixture, public testing::WithParamInterface<StyleChange> {
 protected:
     void SetUp() override
     {
         for (const char* name : {GetParam().from, GetParam().to})
-            if (!std::unique_ptr<QStyle>(QStyleFactory::create(QLatin1String(name)))) GTEST_SKIP() << name << " is not installed";
+            if (!styleInstalled(name)) GTEST_SKIP() << name << " is not installed";
         savedStyle_ = QApplication::style()->name();
         QApplication::setStyle(QStyleFactory::create(QLatin1String(GetParam().from)));
         BothConsolesFixture::SetUp();
@@ -311,9 +323,7 @@ protected:
             if (whileOpen) whileOpen();
             for (QWidget* w : {static_cast<QWidget*>(main.get()), static_cast<QWidget*>(dispensers.get()), static_cast<QWidget*>(&d)})
                 for (QLineEdit* box : w->findChildren<QLineEdit*>()) {
-                    if (box->window() != w) continue;  // the dialog's boxes once, as its own
-                    const QMargins m = box->textMargins();
-                    out << QStringLiteral("%1: %2 %3 %4 %5").arg(path(box)).arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom());
+                    if (box->window() == w) out << marginsLine(box);  // the dialog's boxes once, as its own
                 }
             return int(QDialog::Rejected);
         });
@@ -325,13 +335,6 @@ protected:
     }
 
 private:
-    static QString path(const QWidget* w)
-    {
-        QStringList names;
-        for (; w; w = w->parentWidget()) names.prepend(w->objectName().isEmpty() ? QLatin1String(w->metaObject()->className()) : w->objectName());
-        return names.join(QLatin1Char('/'));
-    }
-
     QString savedStyle_;
 };
 
@@ -372,7 +375,6 @@ protected:
     void TearDown() override
     {
         QApplication::setStyle(QStyleFactory::create(savedStyle_));
-        if (!main) main = std::make_unique<ReaderMain>(ui, clock, ports->factory());
         BothConsolesFixture::TearDown();
     }
     // The console of that kind, alone in the application, as the program starts it.
@@ -390,10 +392,7 @@ protected:
         console.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&console));
         QStringList out;
-        for (const QLineEdit* box : console.findChildren<QLineEdit*>()) {
-            const QMargins m = box->textMargins();
-            out << QStringLiteral("%1: %2 %3 %4 %5").arg(box->objectName()).arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom());
-        }
+        for (const QLineEdit* box : console.findChildren<QLineEdit*>()) out << marginsLine(box);
         return out;
     }
     const QString savedStyle_ = QApplication::style()->name();
@@ -402,12 +401,10 @@ protected:
 TEST_F(TextMarginsOfOneConsole, EitherConsoleAloneFollowsAChangeOfStyle)
 {
     for (const char* name : {"Adwaita", "Fusion"})
-        if (!std::unique_ptr<QStyle>(QStyleFactory::create(QLatin1String(name)))) GTEST_SKIP() << name << " is not installed";
+        if (!styleInstalled(name)) GTEST_SKIP() << name << " is not installed";
     for (const bool reader : {true, false}) {
         SCOPED_TRACE(reader ? "the reader console" : "the dispensers' console");
-        // Nothing left behind by a console built before this one.
-        main.reset();
-        dispensers.reset();
+        // No watcher left behind by a console built before this one.
         delete qApp->findChild<QObject*>(QStringLiteral("textMarginsWatcher"), Qt::FindDirectChildrenOnly);
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Adwaita")));
         std::unique_ptr<QWidget> console = alone(reader);
