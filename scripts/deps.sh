@@ -9,8 +9,10 @@ need=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libbenchmark
       qt6ct                  # a desktop's colour schemes, dark and light, that the boxes' colours are checked in
       adwaita-qt6            # GNOME's widget styles for Qt, light, dark and high-contrast: the boxes are checked in them
       libxcb1-dev            # the X11 protocol: a window's frame as the window manager reports it
+      libxcb-xtest0-dev      # the tests click through the X server, as a mouse does, for the window manager to see
       icewm x11-utils        # a window manager with title bars and a taskbar for the placement tests
       openbox tint2          # a second one, with a panel at the top of the screen
+      fluxbox                # a third, which orders focus and click events apart from the others
       qt6-wayland            # Qt on Wayland: a session with no X server
       weston xwayland        # a Wayland compositor with its X server for the placement tests
       clang libclang-rt-dev)  # clang and its libFuzzer runtime: the fuzz targets

@@ -2,13 +2,14 @@
 # Runs a command on an X server of its own (Xvfb), bare or under a window manager that frames
 # the windows after they show, as an operator's desktop does, or on a Wayland compositor of its
 # own (weston, headless, with its panel at the top), alone or with its X server (XWayland):
-#   on-x-server.sh [--runs N] [--scale F] none|icewm|openbox|weston|weston-xwayland WIDTHxHEIGHT command [args...]
+#   on-x-server.sh [--runs N] [--scale F] none|icewm|openbox|fluxbox|weston|weston-xwayland WIDTHxHEIGHT command [args...]
 # --runs N runs the command N times over, each a process of its own (how a window first meets the
 # window manager is a race), and fails when any run fails. --scale F runs it with Qt scaling its
 # pixels by F (QT_SCALE_FACTOR), as on a high-density screen.
 # icewm keeps its taskbar at the bottom of the screen; openbox runs with a tint2 panel that
-# reserves a strip at the top, so that the working area does not start at y = 0. Under weston the
-# command runs on Wayland, or with weston-xwayland on its X server; neither tells a program what
+# reserves a strip at the top, so that the working area does not start at y = 0; fluxbox runs with
+# its own toolbar, and orders the events of a click that activates a window apart from the other
+# two. Under weston the command runs on Wayland, or with weston-xwayland on its X server; neither tells a program what
 # the panel takes, so the area it leaves is handed to the tests in ZAN_TEST_WORKING_AREA. Without
 # weston the run is reported skipped.
 set -euo pipefail
@@ -28,6 +29,7 @@ case "$wm" in
   none) ;;
   icewm) tools+=(icewm) ;;
   openbox) tools+=(openbox tint2) ;;
+  fluxbox) tools+=(fluxbox) ;;
   weston) tools=(weston weston-debug) ;;
   weston-xwayland) tools=(weston weston-debug Xwayland xprop) ;;
   *) fail "no such window manager set-up" ;;
@@ -173,9 +175,11 @@ start_openbox() {
   rm -f "$home/openbox-started"
   HOME="$home" openbox --startup "touch $home/openbox-started" >>"$home/wm.log" 2>&1 &
 }
+start_fluxbox() { HOME="$home" fluxbox >>"$home/wm.log" 2>&1 & }
 start_tint2() { HOME="$home" tint2 -c "$home/tint2rc" >>"$home/panel.log" 2>&1 & }
 case "$wm" in
   icewm) bring_up wm ready icewm || fail "it did not start with its panel on $DISPLAY: $(tail -n 5 "$home"/*.log)" ;;
+  fluxbox) bring_up wm ready fluxbox || fail "it did not start on $DISPLAY: $(tail -n 5 "$home"/*.log)" ;;
   openbox)
     cat >"$home/tint2rc" <<'RC'
 panel_items = T

@@ -2,6 +2,7 @@
 
 #include "reader/link/HexKeyFilter.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -36,6 +37,11 @@ void HexByteCell::complete()
     padding_ = false;
 }
 
+void HexByteCell::setText(const QString& text)
+{
+    if (text != this->text()) QLineEdit::setText(text);
+}
+
 void HexByteCell::moveTo(QWidget* w)
 {
     if (w) w->setFocus(Qt::OtherFocusReason);
@@ -63,6 +69,7 @@ void HexByteCell::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter:
     case Qt::Key_Escape:
         // Acted on when the key comes up; kept from a dialog's default and cancel buttons.
+        keyTaken_ = event->key();
         event->accept();
         return;
     default: QLineEdit::keyPressEvent(event);
@@ -71,33 +78,86 @@ void HexByteCell::keyPressEvent(QKeyEvent* event)
 
 void HexByteCell::keyReleaseEvent(QKeyEvent* event)
 {
-    if (!event->isAutoRepeat()) {
-        switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            complete();
-            moveTo(next_);
+    const int key = event->key();
+    if (!event->isAutoRepeat() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
+        // Only the end of a key the cell took: a menu that closed as the key went down, or
+        // another control that had the press, leaves its release to nobody.
+        const bool taken = keyTaken_ == key;
+        keyTaken_ = 0;
+        if (!taken) return;
+        if (key == Qt::Key_Escape) {
+            clear();
             return;
-        case Qt::Key_Escape: clear(); return;
-        default: break;
         }
+        complete();
+        moveTo(next_);
+        return;
     }
     QLineEdit::keyReleaseEvent(event);
 }
 
 void HexByteCell::focusInEvent(QFocusEvent* event)
 {
+    const Qt::FocusReason reason = event->reason();
+    const bool back = held_ && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason);
+    hold(false);
     QLineEdit::focusInEvent(event);
+    if (back) {
+        // As it was left: the window system may have taken the selection meanwhile (X11 does, as
+        // the windows pass the focus to and fro).
+        if (text() == left_.text) {
+            if (left_.selected == 0) setCursorPosition(left_.cursor);
+            else if (left_.cursor == left_.start) setSelection(left_.start + left_.selected, -left_.selected);
+            else setSelection(left_.start, left_.selected);
+        }
+        return;
+    }
     selectAll();
-    selectOnRelease_ = event->reason() == Qt::MouseFocusReason;
+    selectOnRelease_ = reason == Qt::MouseFocusReason;
 }
 
 void HexByteCell::focusOutEvent(QFocusEvent* event)
 {
+    keyTaken_ = 0;
     // Only another control taking the focus leaves the cell: the window losing it to another
-    // program, or to a menu over the cell, hands it back to the cell as it was.
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) complete();
+    // program, or to a menu over the cell, keeps the cell its window's focus child.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
+        if (!held_) left_ = {text(), cursorPosition(), selectionStart(), int(selectedText().size())};
+        hold(true);
+    } else {
+        complete();
+    }
     QLineEdit::focusOutEvent(event);
+}
+
+void HexByteCell::hold(bool on)
+{
+    if (on == held_) return;
+    held_ = on;
+    if (on) qApp->installEventFilter(this);
+    else qApp->removeEventFilter(this);
+}
+
+bool HexByteCell::eventFilter(QObject* watched, QEvent* event)
+{
+    // While the window is inactive a click only moves its focus child, with no focus events, and
+    // some window managers activate the window only after the click is done; the window coming
+    // back gives its focus child the focus. Either way, once another control is its window's focus
+    // child, the focus has moved on from the cell: it is left as by a Tab, before the click's
+    // control acts on the release.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::FocusIn:
+        if (window()->focusWidget() != this) {
+            hold(false);
+            complete();
+        }
+        break;
+    default: break;
+    }
+    return QLineEdit::eventFilter(watched, event);
 }
 
 void HexByteCell::mouseReleaseEvent(QMouseEvent* event)

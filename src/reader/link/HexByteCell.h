@@ -6,10 +6,11 @@
 // A text cell holding one byte as two hexadecimal digits. Two characters move the focus on
 // to the next cell, and more (pasted, or typed after two) are cut to their last two first;
 // Right and Enter pad a single digit and move on, Left pads and moves back, Esc empties the
-// cell, and leaving it for another control pads (a switch to another window or a menu over the
-// cell leaves it as it is). Which cells are next and previous (and so how the moves wrap) is set
-// by the page that owns the cells; no neighbour means the focus stays. A page whose cells admit
-// at most two characters sets that limit itself.
+// cell, and leaving it for another control pads. A cell sees only the moves of the focus within
+// its window: a switch to another program or a menu over the cell, and the return, leave its
+// text, cursor and selection as they were. Which cells are next and previous (and so how the
+// moves wrap) is set by the page that owns the cells; no neighbour means the focus stays. A page
+// whose cells admit at most two characters sets that limit itself.
 class HexByteCell : public QLineEdit {
     Q_OBJECT
 public:
@@ -32,19 +33,33 @@ public:
     // Puts "0" before a single character; an empty or two-character cell stays as it is.
     void complete();
 
+    // Writes the cell as QLineEdit does, but its own text changes nothing: the selection and the
+    // cursor the operator sees stay (QLineEdit would deselect and put the cursor at the end).
+    void setText(const QString& text);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void onTextChanged(const QString& text);
     static void moveTo(QWidget* w);
+    void hold(bool on);
 
     QWidget* next_ = nullptr;
     QWidget* previous_ = nullptr;
     bool padding_ = false;      // our own padding is not a change that moves the focus
     bool selectOnRelease_ = false;  // a click that brought the focus keeps the whole text selected
+    // The window lost the focus to another program or a menu while the cell had it: the cell is
+    // still its window's focus child and waits to see where the focus goes when it comes back.
+    bool held_ = false;
+    struct {
+        QString text;
+        int cursor = 0, start = -1, selected = 0;
+    } left_;  // the cell as the focus left it, for its return
+    int keyTaken_ = 0;  // the Enter or Esc whose press the cell took, acted on as it comes up
 };

@@ -3,28 +3,23 @@
 #include "platform/ScrollingPage.h"
 #include "reader/contactless/MifarePage.h"
 #include "support/FitCheck.h"
+#include "support/WindowSystemInput.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
-#include <QWindow>
 #include <functional>
-#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 
-// A right-click in the middle of w as the window system delivers it, which opens its context
-// menu.
-void rightClick(QWidget* w)
+// Opens c's context menu.
+QMenu* openContextMenu(HexByteCell* c)
 {
-    QWindow* window = w->window()->windowHandle();
-    const QPoint at = w->rect().center();
-    const QPointF local = w->mapTo(w->window(), at), global = w->mapToGlobal(at);
-    QWindowSystemInterface::handleMouseEvent(window, local, global, Qt::RightButton, Qt::RightButton, QEvent::MouseButtonPress);
-    QWindowSystemInterface::handleMouseEvent(window, local, global, Qt::NoButton, Qt::RightButton, QEvent::MouseButtonRelease);
-    QWindowSystemInterface::flushWindowSystemEvents();
+    clickThroughTheWindowSystem(c, Qt::RightButton);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
 // The grid's cell rules on a shown, active console, keys going wherever the focus is.
@@ -154,50 +149,100 @@ TEST_F(HexByteCellGrid, LeavingPadsAndEscEmptiesKeepingTheFocus)
     EXPECT_EQ(focused(), cell(40));
 }
 
-// Leaving a cell for another control of the console completes it, wherever the console has
-// such cells: the contact grid, the MIFARE data cells and the key boxes. The window losing the
-// focus to another program, or to the cell's own context menu, leaves the cell where it was: the
-// single digit stays as typed, and is completed once the operator, back in the cell, moves on.
-TEST_F(HexByteCellGrid, OnlyAnotherControlTakingTheFocusCompletesACell)
+// A cell sees only the moves of the focus within the console, wherever the console has such
+// cells: the contact grid, the MIFARE data cells and the key boxes. Each way starts with "7"
+// typed into the cell. The focus moving on to another control completes the cell, however the
+// window system orders the events of a return to the console; the window losing the focus to
+// another program, or to the cell's own context menu, and coming back leaves the cell as it was,
+// so the next digit joins the first.
+TEST_F(HexByteCellGrid, OnlyAMoveOfTheFocusWithinTheConsoleCompletesACell)
 {
+    QWidget otherProgram;
+    otherProgram.resize(200, 100);
+    const auto away = [&otherProgram] {
+        otherProgram.show();
+        otherProgram.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&otherProgram));
+    };
+    const auto back = [this] {
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    };
+    const auto inView = [](QWidget* w) {
+        if (QScrollArea* page = scrollAreaHolding(w)) page->ensureWidgetVisible(w);
+    };
     struct Way {
         const char* name;
         std::function<void(HexByteCell*)> leave;
         bool completes;
+        const char* afterSix;  // the cell's text once "6" is typed after a return to it
     };
     const Way ways[] = {
-        {"Tab", [](HexByteCell* c) { QTest::keyClick(c, Qt::Key_Tab); }, true},
-        {"Shift+Tab", [](HexByteCell* c) { QTest::keyClick(c, Qt::Key_Backtab, Qt::ShiftModifier); }, true},
+        {"Tab", [](HexByteCell* c) { QTest::keyClick(c, Qt::Key_Tab); }, true, nullptr},
+        {"Shift+Tab", [](HexByteCell* c) { QTest::keyClick(c, Qt::Key_Backtab, Qt::ShiftModifier); }, true, nullptr},
         {"a click on another control",
-         [](HexByteCell* c) {
-             QWidget* other = c->next();
-             if (QScrollArea* page = scrollAreaHolding(other)) page->ensureWidgetVisible(other);
-             QTest::mouseClick(other, Qt::LeftButton, Qt::NoModifier, other->rect().center());
-             EXPECT_EQ(QApplication::focusWidget(), other);
+         [&](HexByteCell* c) {
+             inView(c->next());
+             QTest::mouseClick(c->next(), Qt::LeftButton, Qt::NoModifier, c->next()->rect().center());
+             EXPECT_EQ(QApplication::focusWidget(), c->next());
          },
-         true},
-        {"another program's window",
-         [this](HexByteCell*) {
-             QWidget other;
-             other.resize(200, 100);
-             other.show();
-             other.activateWindow();
-             ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-             main->activateWindow();
-             ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+         true, nullptr},
+        {"another program, then back",
+         [&](HexByteCell*) {
+             away();
+             back();
          },
-         false},
-        {"the cell's context menu",
+         false, "76"},
+        {"another program, back, then a click on another control",
+         [&](HexByteCell* c) {
+             inView(c->next());
+             away();
+             back();
+             EXPECT_EQ(c->text(), QStringLiteral("7")) << "back in the window";
+             clickThroughTheWindowSystem(c->next(), Qt::LeftButton);
+             EXPECT_EQ(QApplication::focusWidget(), c->next());
+         },
+         true, nullptr},
+        {"another program, then a click on another control before the window is active",
+         [&](HexByteCell* c) {
+             inView(c->next());
+             away();
+             clickThroughTheWindowSystem(c->next(), Qt::LeftButton);
+             EXPECT_EQ(c->text(), QStringLiteral("07")) << "as soon as the click has moved the focus";
+             back();
+             EXPECT_EQ(QApplication::focusWidget(), c->next());
+         },
+         true, nullptr},
+        {"another program, the focus moved meanwhile, then back",
+         [&](HexByteCell* c) {
+             away();
+             c->next()->setFocus(Qt::OtherFocusReason);
+             EXPECT_EQ(c->text(), QStringLiteral("7")) << "while the window is inactive";
+             back();
+             EXPECT_EQ(QApplication::focusWidget(), c->next());
+         },
+         true, nullptr},
+        {"the context menu, closed by Esc held and let go",
          [](HexByteCell* c) {
-             rightClick(c);
-             QWidget* menu = QApplication::activePopupWidget();
+             QMenu* menu = openContextMenu(c);
              ASSERT_NE(menu, nullptr) << "no context menu";
-             ASSERT_TRUE(QTest::qWaitFor([menu] { return QGuiApplication::focusWindow() == menu->windowHandle(); }));
              EXPECT_EQ(c->text(), QStringLiteral("7")) << "while the menu is open";
-             QTest::keyClick(menu, Qt::Key_Escape);
+             keyThroughTheWindowSystem(QEvent::KeyPress, Qt::Key_Escape);
              ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+             keyThroughTheWindowSystem(QEvent::KeyRelease, Qt::Key_Escape);  // the key's end, in the cell
          },
-         false},
+         false, "76"},
+        {"the context menu, its select-all item chosen by Enter",
+         [](HexByteCell* c) {
+             QMenu* menu = openContextMenu(c);
+             ASSERT_NE(menu, nullptr) << "no context menu";
+             menu->setActiveAction(menu->actions().constLast());  // a line edit's menu ends with select-all
+             keyThroughTheWindowSystem(QEvent::KeyPress, Qt::Key_Return);
+             ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+             keyThroughTheWindowSystem(QEvent::KeyRelease, Qt::Key_Return);
+             EXPECT_EQ(c->selectedText(), QStringLiteral("7"));
+         },
+         false, "6"},
     };
     const QList<HexByteCell*> cells = main->findChildren<HexByteCell*>();
     // The 128 grid cells, the 16 MIFARE data cells and the 6 key boxes.
@@ -217,11 +262,52 @@ TEST_F(HexByteCellGrid, OnlyAnotherControlTakingTheFocusCompletesACell)
                 continue;
             }
             EXPECT_EQ(c->text(), QStringLiteral("7"));
-            EXPECT_EQ(focused(), c) << "the focus came back to the cell";
-            key(Qt::Key_Tab);
-            EXPECT_EQ(c->text(), QStringLiteral("07")) << "once the operator moves on";
+            ASSERT_EQ(focused(), c) << "the focus came back to the cell";
+            type(QStringLiteral("6"));
+            EXPECT_EQ(c->text(), QString::fromLatin1(way.afterSix));
+            if (focused() == c) key(Qt::Key_Tab);
+            EXPECT_EQ(c->text().size(), 2) << "once the operator moves on";
+            c->clear();
         }
     }
+}
+
+// Enter and Esc act as they come up, and only when the cell took them going down: the end of a
+// key pressed elsewhere does nothing to the cell.
+TEST_F(HexByteCellGrid, EnterAndEscActOnlyOnTheEndOfAKeyTheCellTook)
+{
+    focusCell(50);
+    type(QStringLiteral("7"));
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        keyThroughTheWindowSystem(QEvent::KeyRelease, k);
+        EXPECT_EQ(cell(50)->text(), QStringLiteral("7"));
+        EXPECT_EQ(focused(), cell(50));
+    }
+    keyThroughTheWindowSystem(QEvent::KeyPress, Qt::Key_Return);
+    EXPECT_EQ(focused(), cell(50)) << "not yet, as the key goes down";
+    keyThroughTheWindowSystem(QEvent::KeyRelease, Qt::Key_Return);
+    EXPECT_EQ(cell(50)->text(), QStringLiteral("07"));
+    EXPECT_EQ(focused(), cell(51));
+    // Enter going down in one cell and coming up in the next moves no further.
+    focusCell(60);
+    keyThroughTheWindowSystem(QEvent::KeyPress, Qt::Key_Return);
+    cell(61)->setFocus(Qt::OtherFocusReason);
+    keyThroughTheWindowSystem(QEvent::KeyRelease, Qt::Key_Return);
+    EXPECT_EQ(focused(), cell(61));
+}
+
+// Code that writes a cell the text it holds changes nothing the operator sees.
+TEST_F(HexByteCellGrid, WritingACellItsOwnTextKeepsItsSelectionAndCursor)
+{
+    cell(70)->setText(QStringLiteral("3C"));
+    focusCell(70);
+    ASSERT_EQ(cell(70)->selectedText(), QStringLiteral("3C"));
+    cell(70)->setText(QStringLiteral("3C"));
+    EXPECT_EQ(cell(70)->selectedText(), QStringLiteral("3C"));
+    cell(70)->setCursorPosition(1);
+    cell(70)->setText(QStringLiteral("3C"));
+    EXPECT_EQ(cell(70)->cursorPosition(), 1);
+    EXPECT_EQ(focused(), cell(70));
 }
 
 TEST_F(HexByteCellGrid, AReadLeavesTheFocusAfterTheLastCellFilled)

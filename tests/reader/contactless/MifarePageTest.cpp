@@ -2,10 +2,14 @@
 
 #include "platform/ClickBehaviour.h"
 #include "platform/ScrollingPage.h"
+#include "support/FitCheck.h"
 #include "support/Typing.h"
+#include "support/WindowSystemInput.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollArea>
+#include <QScreen>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTest>
@@ -210,6 +214,88 @@ TEST_F(MifarePageTest, APickFillsTheBoxesOnceReadyToBeTypedOver)
         typeKeys(focused(), QStringLiteral("2"));
         EXPECT_EQ(page().p[0]->text(), QStringLiteral("12"));
         EXPECT_EQ(focused(), page().p[1]);
+    }
+}
+
+// A pick of the row shown after a box was typed over writes the other boxes their own texts:
+// the focus stops after the last box that changed, with its text selected, so the next two
+// digits the operator types replace it and the focus moves on.
+TEST_F(MifarePageTest, ARepickOfTheRowShownIsTypedOverCleanly)
+{
+    showPage();
+    QComboBox* list = page().RFPasswordList;
+    const auto typeAtTheFocus = [this](const QString& text) {
+        for (QChar c : text) typeKeys(focused(), QString(c));
+    };
+    for (int typedOver : {0, 3}) {
+        SCOPED_TRACE("p" + std::to_string(typedOver + 1) + " typed over");
+        page().Option1[3]->click();  // empties the boxes
+        pickFromThePopup(list, 1);
+        const QString row = list->itemText(1);
+        page().p[size_t(typedOver)]->setFocus(Qt::TabFocusReason);
+        typeAtTheFocus(QStringLiteral("99"));
+        pickFromThePopup(list, 1);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get())) << "the popup gave the window back";
+        QString key;
+        for (HexByteCell* k : page().p) key += k->text();
+        ASSERT_EQ(key, row);
+        auto* box = qobject_cast<HexByteCell*>(focused());
+        ASSERT_NE(box, nullptr) << "the focus left the key boxes";
+        EXPECT_EQ(box, page().p[size_t(typedOver + 1)]) << "the box after the one that changed";
+        EXPECT_EQ(box->selectedText(), box->text());
+        typeAtTheFocus(QStringLiteral("12"));
+        EXPECT_EQ(box->text(), QStringLiteral("12"));
+        EXPECT_EQ(focused(), box->next());
+    }
+}
+
+// A click that brings the console back from another program and presses a command completes
+// the cell the operator left, before the command reads it, in either order of the window
+// system's events: the window activated and then the click, or the click first (as fluxbox
+// delivers it, and as a display with no window manager does). Under a window manager the click
+// goes through the X server, for the window manager to activate the window in its own order.
+TEST_F(MifarePageTest, AClickThatBringsTheConsoleBackSendsTheCompletedCell)
+{
+    showPage();
+    QPushButton* write = page().CmdRwrite;
+    if (QScrollArea* view = scrollAreaHolding(write)) view->ensureWidgetVisible(write);
+    // Another program's window, in the screen's corner farthest from the button.
+    QWidget otherProgram;
+    const QRect screen = main->screen()->availableGeometry();
+    const QPoint button = write->mapToGlobal(write->rect().center());
+    const QSize size(160, 90);
+    otherProgram.setGeometry(QRect(QPoint(button.x() < screen.center().x() ? screen.right() - size.width() : screen.left(),
+                                          button.y() < screen.center().y() ? screen.bottom() - size.height() : screen.top()),
+                                   size));
+    std::vector<uint8_t> block{0x01, 0x01};
+    block.insert(block.end(), 15, 0x11);
+    block.push_back(0x0A);
+    for (bool activatedFirst : {true, false}) {
+        SCOPED_TRACE(activatedFirst ? "window activated, then the click" : "the click on the inactive window");
+        choose(0, 1, 1);
+        fillCells(QStringLiteral("11").repeated(15));
+        page().RFTextLIST[15]->setFocus(Qt::TabFocusReason);
+        typeKeys(focused(), QStringLiteral("a"));
+        ASSERT_EQ(page().RFTextLIST[15]->text(), QStringLiteral("A"));
+        otherProgram.show();
+        otherProgram.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&otherProgram));
+        start();
+        if (activatedFirst) {
+            main->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        }
+        if (QScrollArea* view = scrollAreaHolding(write)) view->ensureWidgetVisible(write);
+        if (clickThroughTheXServer(write)) {
+            ASSERT_TRUE(QTest::qWaitFor([this] { return !framesSent().empty(); })) << "the click pressed nothing";
+            ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        } else {
+            clickThroughTheWindowSystem(write);
+        }
+        EXPECT_EQ(page().RFTextLIST[15]->text(), QStringLiteral("0A"));
+        EXPECT_EQ(framesSent(), std::vector<std::vector<uint8_t>>{frame(0x34, block)});
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     }
 }
 

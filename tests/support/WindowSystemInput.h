@@ -1,0 +1,36 @@
+#pragma once
+#include <QApplication>
+#include <QWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
+#include <qpa/qwindowsysteminterface.h>
+
+// Input as the window system delivers it, whether or not the widget's window is active: a click
+// on an inactive window moves its focus child and no more, and a key goes to the window that has
+// the keyboard at that moment, so a press and its release can land on different widgets.
+
+// A click of button in the middle of w; a right-click opens w's context menu.
+inline void clickThroughTheWindowSystem(QWidget* w, Qt::MouseButton button = Qt::LeftButton)
+{
+    QWindow* window = w->window()->windowHandle();
+    const QPoint at = w->rect().center();
+    const QPointF local = w->mapTo(w->window(), at), global = w->mapToGlobal(at);
+    QWindowSystemInterface::handleMouseEvent(window, local, global, button, button, QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent(window, local, global, Qt::NoButton, button, QEvent::MouseButtonRelease);
+    QWindowSystemInterface::flushWindowSystemEvents();
+}
+
+// A key going down or coming up, delivered to the window that has the keyboard: an open popup,
+// or else the active window.
+inline void keyThroughTheWindowSystem(QEvent::Type type, Qt::Key key)
+{
+    QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::activeWindow();
+    ASSERT_NE(target, nullptr) << "no window has the keyboard";
+    QWindowSystemInterface::handleKeyEvent(target->windowHandle(), type, key, Qt::NoModifier);
+    QWindowSystemInterface::flushWindowSystemEvents();
+}
+
+// A click of button in the middle of w through the X server, as a mouse gives it, so that the
+// window manager sees it and activates the window in its own order of events; false, with
+// nothing done, where there is no X server or no window manager.
+bool clickThroughTheXServer(QWidget* w, Qt::MouseButton button = Qt::LeftButton);
