@@ -123,7 +123,7 @@ void HexByteCell::focusOutEvent(QFocusEvent* event)
     // program, or to a menu over the cell, keeps the cell its window's focus child.
     const Qt::FocusReason reason = event->reason();
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
-        if (!held_) left_ = {text(), cursorPosition(), selectionStart(), int(selectedText().size())};
+        left_ = {text(), cursorPosition(), selectionStart(), int(selectedText().size())};
         hold(true);
     } else {
         complete();
