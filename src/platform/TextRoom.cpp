@@ -99,7 +99,8 @@ int measure(const QLineEdit* box, const QString& alphabet, int length)
 // style sets a box's margins as it polishes it and leaves them as it unpolishes it, so the new
 // style would polish the box over the old one's (the consoles give no box margins of their own).
 // All at once, before any widget takes the change, so each box is polished as it stands, where
-// the new style has just polished it.
+// the new style has just polished it. No unpolish before: Qt's styles and GNOME's give a line edit
+// the same at a second polish, and GNOME's unpolish takes back neither its margins nor its hover.
 class MarginsWatcher : public QObject {
 public:
     explicit MarginsWatcher(QObject* parent) : QObject(parent), style_(QApplication::style()) {}
@@ -112,7 +113,6 @@ protected:
         for (QWidget* w : QApplication::allWidgets()) {
             auto* box = qobject_cast<QLineEdit*>(w);
             if (!box || box->style() != style_ || !box->testAttribute(Qt::WA_WState_Polished)) continue;
-            style_->unpolish(box);
             box->setTextMargins(QMargins());
             style_->polish(box);
         }

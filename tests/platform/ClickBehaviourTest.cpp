@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
@@ -13,16 +14,27 @@
 
 namespace {
 
-// Three options, each counting the runs of its behaviour; in a group of their own or, without
-// one, exclusive among their siblings.
+// How three options stand exclusive: radio buttons among their siblings, or checkable buttons
+// that only their group makes exclusive, as the tab row's tabs.
+enum class Exclusive { AmongSiblings, ThroughTheirGroup };
+
+// Three options, each counting the runs of its behaviour.
 struct Options {
-    explicit Options(bool grouped)
+    explicit Options(Exclusive how)
     {
         auto* v = new QVBoxLayout(&frame);
-        if (grouped) group = new QButtonGroup(&frame);
+        if (how == Exclusive::ThroughTheirGroup) group = new QButtonGroup(&frame);
         for (size_t i = 0; i < o.size(); ++i) {
-            o[i] = new QRadioButton(QStringLiteral("option %1").arg(i), &frame);
-            if (group) group->addButton(o[i]);
+            const QString caption = QStringLiteral("option %1").arg(i);
+            if (group) {
+                auto* b = new QToolButton(&frame);
+                b->setText(caption);
+                b->setCheckable(true);
+                group->addButton(b);
+                o[i] = b;
+            } else {
+                o[i] = new QRadioButton(caption, &frame);
+            }
             v->addWidget(o[i]);
         }
         o[0]->setChecked(true);
@@ -30,7 +42,7 @@ struct Options {
     }
     QWidget frame;
     QButtonGroup* group = nullptr;
-    std::array<QRadioButton*, 3> o{};
+    std::array<QAbstractButton*, 3> o{};
     std::array<int, 3> runs{};
 };
 
@@ -42,24 +54,26 @@ TEST(ClickBehaviour, UnchoosingAnOptionFromCodeRunsNothing)
 {
     struct Row {
         const char* how;
-        bool grouped;
-        std::function<void(Options&, QRadioButton*)> unchoose;
+        Exclusive set;
+        std::function<void(Options&, QAbstractButton*)> unchoose;
     };
     const Row rows[] = {
-        {"its own exclusivity lifted for the untick", false,
-         [](Options&, QRadioButton* o) {
+        {"its own exclusivity lifted for the untick", Exclusive::AmongSiblings,
+         [](Options&, QAbstractButton* o) {
              o->setAutoExclusive(false);
              o->setChecked(false);
              o->setAutoExclusive(true);
          }},
-        {"its group's exclusivity lifted for the untick", true,
-         [](Options& s, QRadioButton* o) {
+        {"its group's exclusivity lifted for the untick", Exclusive::ThroughTheirGroup,
+         [](Options& s, QAbstractButton* o) {
              s.group->setExclusive(false);
              o->setChecked(false);
              s.group->setExclusive(true);
          }},
-        {"its signals blocked", false,
-         [](Options&, QRadioButton* o) {
+        // No toggle tells the rule of this untick: a click on the option must still find it
+        // unchosen, and run it once.
+        {"its signals blocked", Exclusive::AmongSiblings,
+         [](Options&, QAbstractButton* o) {
              const QSignalBlocker quiet(o);
              o->setAutoExclusive(false);
              o->setChecked(false);
@@ -68,17 +82,21 @@ TEST(ClickBehaviour, UnchoosingAnOptionFromCodeRunsNothing)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.how);
-        Options s(r.grouped);
+        Options s(r.set);
         s.o[1]->click();
         ASSERT_EQ(s.runs, (std::array<int, 3>{0, 1, 0}));
         r.unchoose(s, s.o[1]);
         EXPECT_EQ(s.runs, (std::array<int, 3>{0, 1, 0}));
-        for (QRadioButton* o : s.o) EXPECT_FALSE(o->isChecked());
-        // Still an option: choosing another runs that one alone, and a click on it again reruns it.
+        for (QAbstractButton* o : s.o) EXPECT_FALSE(o->isChecked());
+        // Still an option: a click chooses it anew and runs it once; choosing another runs that
+        // one alone, and a click on it again reruns it.
+        s.o[1]->click();
+        EXPECT_EQ(s.runs, (std::array<int, 3>{0, 2, 0}));
         s.o[2]->setChecked(true);
+        EXPECT_FALSE(s.o[1]->isChecked());
         s.o[0]->click();
         s.o[0]->click();
-        EXPECT_EQ(s.runs, (std::array<int, 3>{2, 1, 1}));
+        EXPECT_EQ(s.runs, (std::array<int, 3>{2, 2, 1}));
     }
 }
 
@@ -86,7 +104,7 @@ TEST(ClickBehaviour, UnchoosingAnOptionFromCodeRunsNothing)
 // next choice runs the new option's behaviour and not the old one's.
 TEST(ClickBehaviour, AQuietPresetRunsNothingAndTheNextChoiceRunsOnce)
 {
-    Options s(true);
+    Options s(Exclusive::ThroughTheirGroup);
     {
         const QSignalBlocker quiet(s.o[2]);
         s.o[2]->setChecked(true);

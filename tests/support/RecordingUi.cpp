@@ -5,6 +5,7 @@
 MsgResult RecordingUi::msgBox(const QString& text, MsgIcon icon, const QString& title, MsgButtons)
 {
     boxes.push_back({text, icon, title});
+    if (onEveryBox) onEveryBox(boxes.back());
     if (answers.empty()) return MsgResult::Ok;
     const MsgResult r = answers.front();
     answers.pop_front();

@@ -29,6 +29,8 @@ public:
     QString programFolder() override { return folder; }
 
     std::vector<Box> boxes;
+    // Sees every box as it comes up, while the code that shows it waits.
+    std::function<void(const Box&)> onEveryBox;
     std::deque<MsgResult> answers;        // for boxes with buttons; Ok when empty
     std::deque<DialogStep> dialogSteps;
     // Sees every modal dialog as it opens, before its script step (if any) runs.

@@ -1,7 +1,13 @@
 #include "dispenser/console/HuvFixture.h"
+#include "dispenser/link/DispenserLine.h"
+#include "support/Typing.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QRadioButton>
+#include <QTest>
+#include <functional>
 
 using HuvCommandsTest = HuvFixture;
 
@@ -107,6 +113,48 @@ TEST_F(HuvRunTest, CountsBeyondSixteenBitsAreAccepted)
     EXPECT_EQ(page->AutoCountHUV, 40001);
     EXPECT_TRUE(page->AutoRunHUV);  // 99999 is not yet below 40002
     page->AutostopHUV->click();
+}
+
+// The count box holds five digits, and no start refuses a longer count: 100000 typed or pasted
+// into it, as the operator enters it, starts a run that has stopped by its 99999th card.
+TEST_F(HuvRunTest, ACountOfSixDigitsEnteredRunsNoMoreThan99999Cards)
+{
+    setPort();
+    run(1000);
+    page->OptionHUV2[1]->setChecked(true);  // the out mode checks the count after each issue
+    struct Row {
+        const char* how;
+        std::function<void(QLineEdit*)> enter;
+    };
+    const Row rows[] = {
+        {"typed", [](QLineEdit* box) { QTest::keyClicks(box, QStringLiteral("100000")); }},
+        {"pasted",
+         [](QLineEdit* box) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("100000"));
+             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.how);
+        if (page->CheckHUV1->isChecked()) page->CheckHUV1->click();  // the last run's stop left the box disabled
+        page->CheckHUV1->click();
+        QLineEdit* box = page->TextHUV1;
+        ASSERT_TRUE(showForTyping(box));
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        r.enter(box);
+        EXPECT_LE(leadingNumber(box->text()), 99999) << box->text().toStdString();
+        const int issued = sim.issued;
+        page->AutofakaHUV->click();
+        ASSERT_TRUE(page->AutoRunHUV);
+        page->AutoCountHUV = 99998;  // as if the run's first 99998 cards were out
+        run(1500);
+        EXPECT_EQ(sim.issued, issued + 1);
+        EXPECT_EQ(page->AutoCountHUV, 99999);
+        EXPECT_FALSE(page->AutoRunHUV) << "the run goes on past 99999 cards";
+        if (page->AutoRunHUV) page->AutostopHUV->click();
+        expectStopped();
+    }
 }
 
 TEST_F(HuvRunTest, PortDialogFirstStopsARunningRun)
