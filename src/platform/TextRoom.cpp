@@ -131,11 +131,13 @@ int textRoom(const QLineEdit* box, const QString& alphabet, int length)
     // alike: each shape is measured once.
     static QHash<QString, int> measured;
     const QMargins m = box->textMargins();
-    const QString shape = QStringLiteral("%1|%2|%3|%4,%5,%6,%7|%8|%9")
+    // The font's key leaves out its hinting, which makes the advances whole or fractional.
+    const QString shape = QStringLiteral("%1|%2,%10|%3|%4,%5,%6,%7|%8|%9")
                               .arg(box->style()->name(), box->font().key(), alphabet)
                               .arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom())
                               .arg(box->hasFrame())
-                              .arg(length);
+                              .arg(length)
+                              .arg(box->font().hintingPreference());
     const auto found = measured.constFind(shape);
     if (found != measured.constEnd()) return *found;
     return measured[shape] = measure(box, alphabet, length);
