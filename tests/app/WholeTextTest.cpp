@@ -14,13 +14,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
+#include <QTemporaryDir>
 #include <QTest>
 #include <array>
 #include <cmath>
@@ -427,6 +430,92 @@ const StyleChange kStyleChanges[] = {
 INSTANTIATE_TEST_SUITE_P(Styles, TextMarginsAfterAChange, testing::ValuesIn(kStyleChanges),
                          [](const testing::TestParamInfo<StyleChange>& info) {
                              return QString::fromLatin1("%1To%2").arg(QLatin1String(info.param.from), QLatin1String(info.param.to)).remove(QLatin1Char('-')).toStdString();
+                         });
+
+// A change of style through qt6ct, the style chooser of Qt programs outside KDE: it gives the
+// application a style of its own, which Qt names "qt6ct-style" whatever style it wraps, and puts
+// a new one in at each change. The boxes take the widths of the style wrapped, as boxes built
+// under that style have them: what a box is fitted to and its least width.
+class WidthsUnderQt6ct : public BothConsolesFixture, public testing::WithParamInterface<StyleChange> {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {GetParam().from, GetParam().to})
+            if (!styleInstalled(name)) GTEST_SKIP() << name << " is not installed";
+        if (!styleInstalled("qt6ct-style")) GTEST_SKIP() << "qt6ct is not installed";
+        ASSERT_TRUE(config_.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+        savedStyle_ = QApplication::style()->name();
+        chooseInQt6ct(GetParam().from);
+        BothConsolesFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        if (savedStyle_.isEmpty()) return;
+        BothConsolesFixture::TearDown();
+        QApplication::setStyle(QStyleFactory::create(savedStyle_));
+        if (savedConfigHome_.isNull()) qunsetenv("XDG_CONFIG_HOME");
+        else qputenv("XDG_CONFIG_HOME", savedConfigHome_);
+    }
+
+    // The style chosen as qt6ct's window saves it, and qt6ct's style put in anew.
+    void chooseInQt6ct(const char* name)
+    {
+        QSettings(config_.filePath(QStringLiteral("qt6ct/qt6ct.conf")), QSettings::IniFormat)
+            .setValue(QStringLiteral("Appearance/style"), QLatin1String(name));
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("qt6ct-style")));
+    }
+
+    // Both consoles shown, a model detected: every line edit's width at most and its least width.
+    QStringList widths()
+    {
+        readerOf("TOQ");
+        QStringList out;
+        for (QWidget* console : {static_cast<QWidget*>(main.get()), static_cast<QWidget*>(dispensers.get())}) {
+            console->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(console));
+            for (const QLineEdit* box : console->findChildren<QLineEdit*>())
+                out << QStringLiteral("%1: at most %2, least %3").arg(marginsLine(box).section(QLatin1Char(':'), 0, 0)).arg(box->maximumWidth()).arg(box->minimumSizeHint().width());
+        }
+        return out;
+    }
+
+private:
+    QTemporaryDir config_;
+    const QByteArray savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
+    QString savedStyle_;
+};
+
+TEST_P(WidthsUnderQt6ct, BoxesTakeTheWidthsOfTheStyleWrapped)
+{
+    const QString name = QApplication::style()->name();
+    const QStringList before = widths();
+    chooseInQt6ct(GetParam().to);
+    ASSERT_EQ(QApplication::style()->name(), name) << "qt6ct's style changed its name";
+    const QStringList changed = widths();
+    QApplication::setStyle(QStyleFactory::create(QLatin1String(GetParam().to)));
+    main = std::make_unique<ReaderMain>(ui, clock, ports->factory());
+    dispensers = std::make_unique<Fakamain>(ui, clock, ports->factory());
+    dispensers->endProgram = [] {};
+    const QStringList built = widths();
+    EXPECT_NE(before, built) << "the two styles give the same widths";
+    ASSERT_EQ(changed.size(), built.size());
+    QStringList differ;
+    for (qsizetype i = 0; i < changed.size(); ++i)
+        if (changed[i] != built[i]) differ << changed[i] + QStringLiteral("; built under it ") + built[i].section(QLatin1Char(':'), -1).trimmed();
+    EXPECT_TRUE(differ.isEmpty()) << differ.size() << " of " << changed.size() << " line edits after the change from " << GetParam().from
+                                  << " to " << GetParam().to << " through qt6ct:\n"
+                                  << differ.join(QLatin1Char('\n')).toStdString();
+}
+
+const StyleChange kQt6ctChanges[] = {
+    {"Adwaita", "Fusion"},
+    {"Fusion", "Adwaita"},
+    {"Fusion", "Windows"},
+};
+INSTANTIATE_TEST_SUITE_P(Styles, WidthsUnderQt6ct, testing::ValuesIn(kQt6ctChanges),
+                         [](const testing::TestParamInfo<StyleChange>& info) {
+                             return QString::fromLatin1("%1To%2").arg(QLatin1String(info.param.from), QLatin1String(info.param.to)).toStdString();
                          });
 
 // The program builds one console, the reader's or the dispensers', not both: either one alone
