@@ -419,9 +419,10 @@ TEST_P(TextMarginsAfterAChange, EveryLineEditHasTheNewStylesMargins)
 }
 
 // From GNOME's styles to Qt's own, and from one of GNOME's to another, whose margins are its own
-// again. (From Qt's own styles to GNOME's, the boxes of the editable lists take none above and
-// below their text, where lists built under GNOME's have 2 px: those styles size a box's margins
-// by the box as they polish it, and these stand as Qt's own styles laid them out.)
+// again. (From Qt's own styles to GNOME's, the boxes of the editable lists may take none above and
+// below their text, where lists built under GNOME's have 2 px, and the narrowest of a page shown
+// before none left and right: those styles size a box's margins by the box as they polish it, and
+// these stand as Qt's own styles laid them out.)
 const StyleChange kStyleChanges[] = {
     {"Adwaita", "Fusion"},
     {"Adwaita-Dark", "Windows"},
