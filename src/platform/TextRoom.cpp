@@ -70,13 +70,28 @@ private:
     std::function<void(int)> fitted_;
 };
 
-// The measurement itself, for textRoom.
+// The advance of the widest text of `length` characters of the alphabet in the font, rounded up.
+// Layouts ask for a cell's least width often, and a console builds hundreds of boxes alike: each
+// font's texts are measured once. (Fonts are equal only with the same hinting too, which makes
+// the advances whole or fractional.)
+int widestAdvance(const QFont& font, const QString& alphabet, int length)
+{
+    static QHash<std::pair<QFont, QString>, int> measured;
+    const std::pair<QFont, QString> key(font, QString::number(length) + QLatin1Char('|') + alphabet);
+    const auto found = measured.constFind(key);
+    if (found != measured.constEnd()) return *found;
+    const QFontMetricsF fm(font);
+    qreal widest = 0;
+    for (QChar c : alphabet) widest = std::max(widest, fm.horizontalAdvance(QString(length, c)));
+    return measured[key] = int(std::ceil(widest));
+}
+
+// The measurement itself, for textRoom: the style is asked afresh each time, since a new style
+// may have the old one's name (qt6ct's wraps any other under its own) and even its address.
 int measure(const QLineEdit* box, const QString& alphabet, int length)
 {
     const QFontMetricsF fm(box->font());
-    qreal widest = 0;
-    for (QChar c : alphabet) widest = std::max(widest, fm.horizontalAdvance(QString(length, c)));
-    const int text = int(std::ceil(widest)) + 1;  // the cursor's pixel after the text
+    const int text = widestAdvance(box->font(), alphabet, length) + 1;  // the cursor's pixel after the text
     const QMargins margins = box->textMargins();
     const int inside = 2 * kInset + margins.left() + margins.right();
     QStyle* style = box->style();
@@ -125,21 +140,7 @@ private:
 
 }  // namespace
 
-int textRoom(const QLineEdit* box, const QString& alphabet, int length)
-{
-    // Layouts ask for a cell's least width often, and a console builds hundreds of such boxes
-    // alike: each shape is measured once.
-    static QHash<QString, int> measured;
-    const QMargins m = box->textMargins();
-    const QString shape = QStringLiteral("%1|%2|%3|%4,%5,%6,%7|%8|%9")
-                              .arg(box->style()->name(), box->font().key(), alphabet)
-                              .arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom())
-                              .arg(box->hasFrame())
-                              .arg(length);
-    const auto found = measured.constFind(shape);
-    if (found != measured.constEnd()) return *found;
-    return measured[shape] = measure(box, alphabet, length);
-}
+int textRoom(const QLineEdit* box, const QString& alphabet, int length) { return measure(box, alphabet, length); }
 
 void fitToText(QLineEdit* box, const QString& alphabet, int length, int least, TextFit fit, std::function<void(int)> fitted)
 {

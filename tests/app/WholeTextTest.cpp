@@ -14,13 +14,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
+#include <QTemporaryDir>
 #include <QTest>
 #include <array>
 #include <cmath>
@@ -268,6 +271,67 @@ const auto styleName = [](const testing::TestParamInfo<const char*>& info) {
 INSTANTIATE_TEST_SUITE_P(Styles, WholeText, testing::ValuesIn(kStyles), styleName);
 INSTANTIATE_TEST_SUITE_P(Styles, WholeTextAfterAChange, testing::ValuesIn(kStyles), styleName);
 
+// Under GNOME's styles, which make every line edit at least 80 px wide, a byte cell at its least
+// width (as a page gets it beside its scroll bar when the window is too short for it) has room
+// for its widest digits and hardly more: it shows them whole and still, at the desktops' sizes,
+// in the desktop's font and the Chinese one, hinted as the suite's fonts files hint and as most
+// desktops do, where the digits' advances are fractional. (Under Qt's own styles a cell's least
+// is the compact width it always had there, which leaves a Chinese font's digits short.)
+TEST(ByteCellAtItsLeastWidth, HoldsItsWidestDigitsUnderGnomesStyles)
+{
+    const QString savedStyle = QApplication::style()->name();
+    QStringList faults;
+    int styles = 0;
+    for (const char* name : kStyles) {
+        if (!QLatin1String(name).startsWith(QLatin1String("Adwaita"))) continue;
+        QStyle* style = QStyleFactory::create(QLatin1String(name));
+        if (!style) continue;
+        ++styles;
+        QApplication::setStyle(style);
+        for (const bool chinese : {false, true})
+            for (const int points : {9, 10, 11})
+                for (const bool slight : {false, true}) {
+                    QFont font = QApplication::font();
+                    if (chinese) font.setFamily(chosenTestFonts().chinese);
+                    font.setPointSize(points);
+                    if (slight) font.setHintingPreference(QFont::PreferVerticalHinting);
+                    QWidget window;
+                    window.setFont(font);
+                    auto* cell = new HexByteCell(&window);
+                    auto* elsewhere = new QLineEdit(&window);
+                    elsewhere->move(0, 2 * cell->sizeHint().height());
+                    cell->setFixedWidth(cell->minimumSizeHint().width());
+                    window.show();
+                    if (!QTest::qWaitForWindowExposed(&window)) {
+                        faults << QStringLiteral("%1: not shown").arg(QLatin1String(name));
+                        continue;
+                    }
+                    cell->setFocus(Qt::TabFocusReason);
+                    const QString widest = widestAccepted(cell);
+                    QTest::keyClicks(cell, widest);
+                    elsewhere->setFocus(Qt::TabFocusReason);
+                    const Room r = roomOf(cell);
+                    // 1 px to spare at most: the room counts the text's advance rounded up.
+                    if (r.needs > r.has || r.has > r.needs + 1 || r.moves || r.inkAtStart != r.freeInk || r.inkAtEnd != r.freeInk)
+                        faults << QStringLiteral("%1, %2 %3 pt%4: %5 px wide, \"%6\" needs %7 px, has %8; ink %9 px with the cursor at the start, %10 at the end, %11 uncut%12")
+                                      .arg(QLatin1String(name), font.family())
+                                      .arg(points)
+                                      .arg(slight ? QStringLiteral(", hinted slightly") : QString())
+                                      .arg(cell->width())
+                                      .arg(r.text)
+                                      .arg(r.needs)
+                                      .arg(r.has)
+                                      .arg(r.inkAtStart)
+                                      .arg(r.inkAtEnd)
+                                      .arg(r.freeInk)
+                                      .arg(r.moves ? QStringLiteral(", moves") : QString());
+                }
+    }
+    QApplication::setStyle(QStyleFactory::create(savedStyle));
+    if (!styles) GTEST_SKIP() << "GNOME's styles are not installed";
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
 // The desktop changes the style while the consoles run, a light dialog open: every line edit of
 // both consoles and of the dialog has the text margins the new style gives it, as the same box of
 // consoles built under that style has them. (GNOME's styles set text margins as they polish a
@@ -355,9 +419,10 @@ TEST_P(TextMarginsAfterAChange, EveryLineEditHasTheNewStylesMargins)
 }
 
 // From GNOME's styles to Qt's own, and from one of GNOME's to another, whose margins are its own
-// again. (From Qt's own styles to GNOME's, the boxes of the editable lists take none above and
-// below their text, where lists built under GNOME's have 2 px: those styles size a box's margins
-// by the box as they polish it, and these stand as Qt's own styles laid them out.)
+// again. (From Qt's own styles to GNOME's, the boxes of the editable lists may take none above and
+// below their text, where lists built under GNOME's have 2 px, and the narrowest of a page shown
+// before none left and right: those styles size a box's margins by the box as they polish it, and
+// these stand as Qt's own styles laid them out.)
 const StyleChange kStyleChanges[] = {
     {"Adwaita", "Fusion"},
     {"Adwaita-Dark", "Windows"},
@@ -366,6 +431,92 @@ const StyleChange kStyleChanges[] = {
 INSTANTIATE_TEST_SUITE_P(Styles, TextMarginsAfterAChange, testing::ValuesIn(kStyleChanges),
                          [](const testing::TestParamInfo<StyleChange>& info) {
                              return QString::fromLatin1("%1To%2").arg(QLatin1String(info.param.from), QLatin1String(info.param.to)).remove(QLatin1Char('-')).toStdString();
+                         });
+
+// A change of style through qt6ct, the style chooser of Qt programs outside KDE: it gives the
+// application a style of its own, which Qt names "qt6ct-style" whatever style it wraps, and puts
+// a new one in at each change. The boxes take the widths of the style wrapped, as boxes built
+// under that style have them: what a box is fitted to and its least width.
+class WidthsUnderQt6ct : public BothConsolesFixture, public testing::WithParamInterface<StyleChange> {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {GetParam().from, GetParam().to})
+            if (!styleInstalled(name)) GTEST_SKIP() << name << " is not installed";
+        if (!styleInstalled("qt6ct-style")) GTEST_SKIP() << "qt6ct is not installed";
+        ASSERT_TRUE(config_.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+        savedStyle_ = QApplication::style()->name();
+        chooseInQt6ct(GetParam().from);
+        BothConsolesFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        if (savedStyle_.isEmpty()) return;
+        BothConsolesFixture::TearDown();
+        QApplication::setStyle(QStyleFactory::create(savedStyle_));
+        if (savedConfigHome_.isNull()) qunsetenv("XDG_CONFIG_HOME");
+        else qputenv("XDG_CONFIG_HOME", savedConfigHome_);
+    }
+
+    // The style chosen as qt6ct's window saves it, and qt6ct's style put in anew.
+    void chooseInQt6ct(const char* name)
+    {
+        QSettings(config_.filePath(QStringLiteral("qt6ct/qt6ct.conf")), QSettings::IniFormat)
+            .setValue(QStringLiteral("Appearance/style"), QLatin1String(name));
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("qt6ct-style")));
+    }
+
+    // Both consoles shown, a model detected: every line edit's width at most and its least width.
+    QStringList widths()
+    {
+        readerOf("TOQ");
+        QStringList out;
+        for (QWidget* console : {static_cast<QWidget*>(main.get()), static_cast<QWidget*>(dispensers.get())}) {
+            console->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(console));
+            for (const QLineEdit* box : console->findChildren<QLineEdit*>())
+                out << QStringLiteral("%1: at most %2, least %3").arg(marginsLine(box).section(QLatin1Char(':'), 0, 0)).arg(box->maximumWidth()).arg(box->minimumSizeHint().width());
+        }
+        return out;
+    }
+
+private:
+    QTemporaryDir config_;
+    const QByteArray savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
+    QString savedStyle_;
+};
+
+TEST_P(WidthsUnderQt6ct, BoxesTakeTheWidthsOfTheStyleWrapped)
+{
+    const QString name = QApplication::style()->name();
+    const QStringList before = widths();
+    chooseInQt6ct(GetParam().to);
+    ASSERT_EQ(QApplication::style()->name(), name) << "qt6ct's style changed its name";
+    const QStringList changed = widths();
+    QApplication::setStyle(QStyleFactory::create(QLatin1String(GetParam().to)));
+    main = std::make_unique<ReaderMain>(ui, clock, ports->factory());
+    dispensers = std::make_unique<Fakamain>(ui, clock, ports->factory());
+    dispensers->endProgram = [] {};
+    const QStringList built = widths();
+    EXPECT_NE(before, built) << "the two styles give the same widths";
+    ASSERT_EQ(changed.size(), built.size());
+    QStringList differ;
+    for (qsizetype i = 0; i < changed.size(); ++i)
+        if (changed[i] != built[i]) differ << changed[i] + QStringLiteral("; built under it ") + built[i].section(QLatin1Char(':'), -1).trimmed();
+    EXPECT_TRUE(differ.isEmpty()) << differ.size() << " of " << changed.size() << " line edits after the change from " << GetParam().from
+                                  << " to " << GetParam().to << " through qt6ct:\n"
+                                  << differ.join(QLatin1Char('\n')).toStdString();
+}
+
+const StyleChange kQt6ctChanges[] = {
+    {"Adwaita", "Fusion"},
+    {"Fusion", "Adwaita"},
+    {"Fusion", "Windows"},
+};
+INSTANTIATE_TEST_SUITE_P(Styles, WidthsUnderQt6ct, testing::ValuesIn(kQt6ctChanges),
+                         [](const testing::TestParamInfo<StyleChange>& info) {
+                             return QString::fromLatin1("%1To%2").arg(QLatin1String(info.param.from), QLatin1String(info.param.to)).toStdString();
                          });
 
 // The program builds one console, the reader's or the dispensers', not both: either one alone
@@ -421,29 +572,38 @@ TEST_F(TextMarginsOfOneConsole, EitherConsoleAloneFollowsAChangeOfStyle)
 // Under Fusion a box is as wide as it has always been there: its text room never asks more of a
 // box than Qt's own least width of a line edit did. The widths of the reader console opened on a
 // laptop, at the desktops' fonts, with the suite's fonts and with the Chinese font as the
-// desktop's own (under the Noto set-up it is the desktop's font already): the console, its key
-// boxes, the MIFARE data cells, the grid cells, the card pages' entry boxes and a light dialog's
-// time boxes.
+// desktop's own, hinted as the suite's fonts files hint and as most desktops do: the console,
+// its key boxes, the MIFARE data cells, the grid cells, the card pages' entry boxes and a light
+// dialog's time boxes.
 struct FusionWidth {
     const char* fonts;   // the suite's fonts (--fonts=)
     bool chineseFamily;  // the desktop's font is the Chinese one
     int points;
+    // Hinted as most desktops hint (fontconfig's "slight"): the advances are fractional, as
+    // they are not with the suite's fonts files.
+    bool slightHinting;
     int console;
     std::array<int, 6> keys;
     int dataCell, gridCell, entryBox, timeBox;
 };
 
 const FusionWidth kFusionWidths[] = {
-    // fonts, Chinese family, points: console, p1 .. p6, RFTextLIST, ICText, entry boxes, time boxes
-    {"wenquanyi", false, 9, 1024, {34, 35, 34, 34, 35, 34}, 32, 24, 36, 48},
-    {"wenquanyi", false, 10, 1024, {36, 35, 36, 36, 35, 36}, 32, 24, 36, 48},
-    {"wenquanyi", false, 11, 1090, {36, 35, 36, 36, 35, 36}, 32, 24, 36, 48},
-    {"wenquanyi", true, 9, 1024, {36, 36, 36, 36, 36, 36}, 32, 24, 36, 48},
-    {"wenquanyi", true, 10, 1024, {36, 36, 36, 36, 36, 36}, 32, 24, 36, 48},
-    {"wenquanyi", true, 11, 1024, {30, 31, 30, 31, 30, 31}, 32, 24, 36, 48},
-    {"noto-sans-cjk", false, 9, 1024, {36, 36, 36, 36, 36, 36}, 32, 22, 36, 48},
-    {"noto-sans-cjk", false, 10, 1024, {34, 34, 34, 34, 34, 34}, 32, 22, 36, 48},
-    {"noto-sans-cjk", false, 11, 1067, {32, 31, 32, 32, 31, 32}, 32, 22, 36, 48},
+    // fonts, Chinese family, points, slight hinting: console, p1 .. p6, RFTextLIST, ICText, entry boxes, time boxes
+    {"wenquanyi", false, 9, false, 1024, {34, 35, 34, 34, 35, 34}, 32, 24, 36, 48},
+    {"wenquanyi", false, 10, false, 1024, {36, 35, 36, 36, 35, 36}, 32, 24, 36, 48},
+    {"wenquanyi", false, 11, false, 1090, {36, 35, 36, 36, 35, 36}, 32, 24, 36, 48},
+    {"wenquanyi", true, 9, false, 1024, {36, 36, 36, 36, 36, 36}, 32, 24, 36, 48},
+    {"wenquanyi", true, 10, false, 1024, {36, 36, 36, 36, 36, 36}, 32, 24, 36, 48},
+    {"wenquanyi", true, 11, false, 1024, {30, 31, 30, 31, 30, 31}, 32, 24, 36, 48},
+    {"noto-sans-cjk", false, 9, false, 1024, {36, 36, 36, 36, 36, 36}, 32, 22, 36, 48},
+    {"noto-sans-cjk", false, 10, false, 1024, {34, 34, 34, 34, 34, 34}, 32, 22, 36, 48},
+    {"noto-sans-cjk", false, 11, false, 1067, {32, 31, 32, 32, 31, 32}, 32, 22, 36, 48},
+    {"noto-sans-cjk", true, 9, false, 1024, {36, 36, 36, 36, 36, 36}, 32, 22, 36, 48},
+    {"noto-sans-cjk", true, 10, false, 1024, {34, 34, 34, 34, 34, 34}, 32, 22, 36, 48},
+    {"noto-sans-cjk", true, 11, false, 1067, {32, 31, 32, 32, 31, 32}, 32, 22, 36, 48},
+    {"noto-sans-cjk", true, 9, true, 1024, {36, 36, 36, 36, 36, 36}, 32, 22, 36, 48},
+    {"noto-sans-cjk", true, 10, true, 1024, {33, 32, 33, 33, 32, 33}, 32, 22, 36, 48},
+    {"noto-sans-cjk", true, 11, true, 1076, {32, 31, 32, 32, 31, 32}, 32, 22, 36, 48},
 };
 
 class FusionWidths : public BothConsolesFixture {
@@ -468,6 +628,7 @@ protected:
         QFont font = savedFont_;
         if (row.chineseFamily) font.setFamily(chosenTestFonts().chinese);
         font.setPointSize(row.points);
+        if (row.slightHinting) font.setHintingPreference(QFont::PreferVerticalHinting);
         QApplication::setFont(font);
         main = std::make_unique<ReaderMain>(ui, clock, ports->factory());
         readerOf("TOQ");
@@ -535,7 +696,8 @@ TEST_F(FusionWidths, BoxesKeepTheWidthsTheyHadUnderFusion)
         if (chosenTestFonts().name != row.fonts) continue;
         ++rows;
         const FusionWidth s = seen(row);
-        EXPECT_EQ(widthsText(s), widthsText(row)) << row.fonts << (row.chineseFamily ? ", the Chinese font" : "") << " at " << row.points << " pt";
+        EXPECT_EQ(widthsText(s), widthsText(row)) << row.fonts << (row.chineseFamily ? ", the Chinese font" : "") << " at " << row.points << " pt"
+                                               << (row.slightHinting ? ", hinted slightly" : "");
     }
     EXPECT_GT(rows, 0) << "no widths for the fonts " << chosenTestFonts().name.constData();
 }

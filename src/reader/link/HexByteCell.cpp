@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <algorithm>
 
 HexByteCell::HexByteCell(QWidget* parent) : QLineEdit(parent)
@@ -17,11 +20,22 @@ HexByteCell::HexByteCell(QWidget* parent) : QLineEdit(parent)
 QSize HexByteCell::minimumSizeHint() const
 {
     // Qt's least width of a line edit has room for the font's widest glyph, which a Chinese font
-    // makes as wide as three hex digits: a cell asks for its two widest digits' room instead, but
-    // never more than that least, so Qt's own styles keep the compact cells they always had
-    // (GNOME's styles give every line edit 80 px, and there the digits' room rules).
+    // makes as wide as three hex digits. A cell asks its style for the least width of a line edit
+    // whose widest glyph is its two widest digits and the cursor, glyphs counted in whole pixels
+    // as Qt counts them, so Qt's own styles keep the compact cells they always had. GNOME's
+    // styles give every line edit 80 px, and there the digits' room in the style rules.
     const QSize least = QLineEdit::minimumSizeHint();
-    return QSize(std::min(least.width(), textRoom(this, HexKeyFilter::alphabet(HexKeyFilter::Hex), 2)), least.height());
+    const QString digits = HexKeyFilter::alphabet(HexKeyFilter::Hex);
+    const QFontMetrics fm = fontMetrics();
+    int digit = 0;
+    for (QChar c : digits) digit = std::max(digit, fm.horizontalAdvance(c));
+    const QMargins m = textMargins();
+    QStyleOptionFrame o;
+    initStyleOption(&o);
+    // QLineEdit's least keeps 2 px inside the contents on either side, as it does for its text.
+    const QSize glyphs(std::min(fm.maxWidth(), 2 * digit + 1) + 2 * 2 + m.left() + m.right(), fm.height());
+    const int compact = style()->sizeFromContents(QStyle::CT_LineEdit, &o, glyphs, this).width();
+    return QSize(std::min(compact, textRoom(this, digits, 2)), least.height());
 }
 
 void HexByteCell::fitWidth(int least, TextFit fit, std::function<void(int)> fitted)

@@ -24,8 +24,8 @@ public:
     QWidget* next() const { return next_; }
     QWidget* previous() const { return previous_; }
 
-    // Its least width: its two widest digits' room in its style, or Qt's least width of any line
-    // edit where that is less.
+    // Its least width: Qt's least width of a line edit whose widest glyph is its two widest
+    // digits, or their room in its style where that is less.
     QSize minimumSizeHint() const override;
     // Keeps the cell the larger of least and its two widest digits' room wide (fitToText).
     void fitWidth(int least, TextFit fit, std::function<void(int width)> fitted = {});
