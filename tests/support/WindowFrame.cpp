@@ -289,12 +289,14 @@ testing::AssertionResult settled(QWidget& window)
     // screen: there only the server's word counts.
     const bool reported = !managed || X::server().reportsFrames();
     const bool weston = onWestonsXServer();
-    constexpr int kAtMost = 5000;
+    // weston shows a window on its scene when its own compositing gets to it, which a loaded
+    // machine puts off for seconds.
+    const int atMost = weston ? 10000 : 5000;
     QElapsedTimer since, all;
     all.start();
     QRect last, inside;
     bool framed = false, unseen = false;
-    while (all.elapsed() < kAtMost) {
+    while (all.elapsed() < atMost) {
         if (managed && !X::server().windowManagerRuns())
             return testing::AssertionFailure() << "no window manager frames the windows: it has gone away, or never ran";
         const ClientPlace p = clientPlace(window);
