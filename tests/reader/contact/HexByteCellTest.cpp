@@ -159,15 +159,20 @@ TEST_F(HexByteCellGrid, OnlyAMoveOfTheFocusWithinTheConsoleCompletesACell)
 {
     QWidget otherProgram;
     otherProgram.resize(200, 100);
-    const auto away = [&otherProgram] {
+    // A window manager may pass over a program's request to activate its window while it is
+    // busy with the last switch (fluxbox on a loaded machine): the request is made again.
+    const auto activate = [](QWidget* w) {
+        for (int tries = 0; tries < 3 && !w->isActiveWindow(); ++tries) {
+            w->activateWindow();
+            (void)QTest::qWaitForWindowActive(w, 2000);
+        }
+        return w->isActiveWindow();
+    };
+    const auto away = [&] {
         otherProgram.show();
-        otherProgram.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&otherProgram));
+        ASSERT_TRUE(activate(&otherProgram));
     };
-    const auto back = [this] {
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    };
+    const auto back = [&] { ASSERT_TRUE(activate(main.get())); };
     const auto inView = [](QWidget* w) {
         if (QScrollArea* page = scrollAreaHolding(w)) page->ensureWidgetVisible(w);
     };
