@@ -198,6 +198,14 @@ TEST_F(HexByteCellGrid, OnlyAMoveOfTheFocusWithinTheConsoleCompletesACell)
              back();
          },
          false, "76"},
+        // The window system may take a line edit's selection as the windows pass the focus.
+        {"another program, then back, the digit selected",
+         [&](HexByteCell* c) {
+             c->selectAll();
+             away();
+             back();
+         },
+         false, "6"},
         {"another program, back, then a click on another control",
          [&](HexByteCell* c) {
              inView(c->next());
@@ -299,6 +307,14 @@ TEST_F(HexByteCellGrid, EnterAndEscActOnlyOnTheEndOfAKeyTheCellTook)
     cell(61)->setFocus(Qt::OtherFocusReason);
     keyThroughTheWindowSystem(QEvent::KeyRelease, Qt::Key_Return);
     EXPECT_EQ(focused(), cell(61));
+    // A press the cell took is forgotten once the focus leaves it: the key's end after the focus
+    // came back does nothing.
+    type(QStringLiteral("5"));
+    keyThroughTheWindowSystem(QEvent::KeyPress, Qt::Key_Escape);
+    cell(62)->setFocus(Qt::OtherFocusReason);
+    cell(61)->setFocus(Qt::OtherFocusReason);
+    keyThroughTheWindowSystem(QEvent::KeyRelease, Qt::Key_Escape);
+    EXPECT_EQ(cell(61)->text(), QStringLiteral("05"));
 }
 
 // Code that writes a cell the text it holds changes nothing the operator sees.
