@@ -21,6 +21,13 @@ protected:
         dispensers = std::make_unique<Fakamain>(ui, clock, ports->factory());
         dispensers->endProgram = [] {};
     }
+    // Both consoles built afresh, as the program builds them, under the style that stands now.
+    void buildBothConsoles()
+    {
+        main = std::make_unique<ReaderMain>(ui, clock, ports->factory());
+        dispensers = std::make_unique<Fakamain>(ui, clock, ports->factory());
+        dispensers->endProgram = [] {};
+    }
     void TearDown() override
     {
         dispensers.reset();

@@ -344,6 +344,17 @@ void PrintTo(const StyleChange& c, std::ostream* out) { *out << c.from << " to "
 
 bool styleInstalled(const char* name) { return bool(std::unique_ptr<QStyle>(QStyleFactory::create(QLatin1String(name)))); }
 
+// Each line of what a change of style gave that differs from the same line of consoles built under
+// the new style, with what the built one has.
+QStringList differing(const QStringList& changed, const QStringList& built, const QString& joint,
+                      const std::function<QString(const QString&)>& builtPart)
+{
+    QStringList differ;
+    for (qsizetype i = 0; i < changed.size() && i < built.size(); ++i)
+        if (changed[i] != built[i]) differ << changed[i] + joint + builtPart(built[i]);
+    return differ;
+}
+
 // A line edit by its place among its parents, and its text margins.
 QString marginsLine(const QLineEdit* box)
 {
@@ -405,14 +416,10 @@ private:
 TEST_P(TextMarginsAfterAChange, EveryLineEditHasTheNewStylesMargins)
 {
     const QStringList changed = margins([] { QApplication::setStyle(QStyleFactory::create(QLatin1String(GetParam().to))); });
-    main = std::make_unique<ReaderMain>(ui, clock, ports->factory());
-    dispensers = std::make_unique<Fakamain>(ui, clock, ports->factory());
-    dispensers->endProgram = [] {};
+    buildBothConsoles();
     const QStringList built = margins();
     ASSERT_EQ(changed.size(), built.size());
-    QStringList differ;
-    for (qsizetype i = 0; i < changed.size(); ++i)
-        if (changed[i] != built[i]) differ << changed[i] + QStringLiteral(", built under it ") + built[i].section(QLatin1Char(' '), -4);
+    const QStringList differ = differing(changed, built, QStringLiteral(", built under it "), [](const QString& b) { return b.section(QLatin1Char(' '), -4); });
     EXPECT_TRUE(differ.isEmpty()) << differ.size() << " of " << changed.size() << " line edits after the change from " << GetParam().from
                                   << " to " << GetParam().to << " (left, top, right, bottom):\n"
                                   << differ.join(QLatin1Char('\n')).toStdString();
@@ -495,15 +502,11 @@ TEST_P(WidthsUnderQt6ct, BoxesTakeTheWidthsOfTheStyleWrapped)
     ASSERT_EQ(QApplication::style()->name(), name) << "qt6ct's style changed its name";
     const QStringList changed = widths();
     QApplication::setStyle(QStyleFactory::create(QLatin1String(GetParam().to)));
-    main = std::make_unique<ReaderMain>(ui, clock, ports->factory());
-    dispensers = std::make_unique<Fakamain>(ui, clock, ports->factory());
-    dispensers->endProgram = [] {};
+    buildBothConsoles();
     const QStringList built = widths();
     EXPECT_NE(before, built) << "the two styles give the same widths";
     ASSERT_EQ(changed.size(), built.size());
-    QStringList differ;
-    for (qsizetype i = 0; i < changed.size(); ++i)
-        if (changed[i] != built[i]) differ << changed[i] + QStringLiteral("; built under it ") + built[i].section(QLatin1Char(':'), -1).trimmed();
+    const QStringList differ = differing(changed, built, QStringLiteral("; built under it "), [](const QString& b) { return b.section(QLatin1Char(':'), -1).trimmed(); });
     EXPECT_TRUE(differ.isEmpty()) << differ.size() << " of " << changed.size() << " line edits after the change from " << GetParam().from
                                   << " to " << GetParam().to << " through qt6ct:\n"
                                   << differ.join(QLatin1Char('\n')).toStdString();
