@@ -86,30 +86,6 @@ int widestAdvance(const QFont& font, const QString& alphabet, int length)
     return measured[key] = int(std::ceil(widest));
 }
 
-// The measurement itself, for textRoom: the style is asked afresh each time, since a new style
-// may have the old one's name (qt6ct's wraps any other under its own) and even its address.
-int measure(const QLineEdit* box, const QString& alphabet, int length)
-{
-    const QFontMetricsF fm(box->font());
-    const int text = widestAdvance(box->font(), alphabet, length) + 1;  // the cursor's pixel after the text
-    const QMargins margins = box->textMargins();
-    const int inside = 2 * kInset + margins.left() + margins.right();
-    QStyle* style = box->style();
-    QStyleOptionFrame o = LineEditOption::of(box);
-    const QSize contents(text + inside, int(std::ceil(fm.height())) + 2 + margins.top() + margins.bottom());
-    // The frame, as the style sizes a line edit wider than any least width it has.
-    constexpr int kWide = 1000;
-    const int frame = style->sizeFromContents(QStyle::CT_LineEdit, &o, QSize(kWide, contents.height()), box).width() - kWide;
-    o.rect = QRect(QPoint(0, 0), QSize(contents.width() + frame, style->sizeFromContents(QStyle::CT_LineEdit, &o, contents, box).height()));
-    // A style may lay its contents out tighter than it sizes them.
-    for (int tries = 0; tries < 4; ++tries) {
-        const int room = style->subElementRect(QStyle::SE_LineEditContents, &o, box).width() - inside;
-        if (room >= text) break;
-        o.rect.setWidth(o.rect.width() + text - room);
-    }
-    return o.rect.width();
-}
-
 // Polishes every line edit afresh from no text margins when the application's style changes: a
 // style sets a box's margins as it polishes it and leaves them as it unpolishes it, so the new
 // style would polish the box over the old one's (the consoles give no box margins of their own).
@@ -140,7 +116,29 @@ private:
 
 }  // namespace
 
-int textRoom(const QLineEdit* box, const QString& alphabet, int length) { return measure(box, alphabet, length); }
+int textRoom(const QLineEdit* box, const QString& alphabet, int length)
+{
+    // The style is asked afresh each time, since a new style may have the old one's name (qt6ct's
+    // wraps any other under its own) and even its address.
+    const QFontMetricsF fm(box->font());
+    const int text = widestAdvance(box->font(), alphabet, length) + 1;  // the cursor's pixel after the text
+    const QMargins margins = box->textMargins();
+    const int inside = 2 * kInset + margins.left() + margins.right();
+    QStyle* style = box->style();
+    QStyleOptionFrame o = LineEditOption::of(box);
+    const QSize contents(text + inside, int(std::ceil(fm.height())) + 2 + margins.top() + margins.bottom());
+    // The frame, as the style sizes a line edit wider than any least width it has.
+    constexpr int kWide = 1000;
+    const int frame = style->sizeFromContents(QStyle::CT_LineEdit, &o, QSize(kWide, contents.height()), box).width() - kWide;
+    o.rect = QRect(QPoint(0, 0), QSize(contents.width() + frame, style->sizeFromContents(QStyle::CT_LineEdit, &o, contents, box).height()));
+    // A style may lay its contents out tighter than it sizes them.
+    for (int tries = 0; tries < 4; ++tries) {
+        const int room = style->subElementRect(QStyle::SE_LineEditContents, &o, box).width() - inside;
+        if (room >= text) break;
+        o.rect.setWidth(o.rect.width() + text - room);
+    }
+    return o.rect.width();
+}
 
 void fitToText(QLineEdit* box, const QString& alphabet, int length, int least, TextFit fit, std::function<void(int)> fitted)
 {

@@ -342,6 +342,12 @@ struct StyleChange {
 };
 void PrintTo(const StyleChange& c, std::ostream* out) { *out << c.from << " to " << c.to; }
 
+// A change's test name: "AdwaitaDarkToWindows".
+std::string styleChangeName(const testing::TestParamInfo<StyleChange>& info)
+{
+    return QString::fromLatin1("%1To%2").arg(QLatin1String(info.param.from), QLatin1String(info.param.to)).remove(QLatin1Char('-')).toStdString();
+}
+
 bool styleInstalled(const char* name) { return bool(std::unique_ptr<QStyle>(QStyleFactory::create(QLatin1String(name)))); }
 
 // Each line of what a change of style gave that differs from the same line of consoles built under
@@ -436,9 +442,7 @@ const StyleChange kStyleChanges[] = {
     {"Adwaita", "Adwaita-HighContrast"},
 };
 INSTANTIATE_TEST_SUITE_P(Styles, TextMarginsAfterAChange, testing::ValuesIn(kStyleChanges),
-                         [](const testing::TestParamInfo<StyleChange>& info) {
-                             return QString::fromLatin1("%1To%2").arg(QLatin1String(info.param.from), QLatin1String(info.param.to)).remove(QLatin1Char('-')).toStdString();
-                         });
+                         styleChangeName);
 
 // A change of style through qt6ct, the style chooser of Qt programs outside KDE: it gives the
 // application a style of its own, which Qt names "qt6ct-style" whatever style it wraps, and puts
@@ -518,9 +522,7 @@ const StyleChange kQt6ctChanges[] = {
     {"Fusion", "Windows"},
 };
 INSTANTIATE_TEST_SUITE_P(Styles, WidthsUnderQt6ct, testing::ValuesIn(kQt6ctChanges),
-                         [](const testing::TestParamInfo<StyleChange>& info) {
-                             return QString::fromLatin1("%1To%2").arg(QLatin1String(info.param.from), QLatin1String(info.param.to)).toStdString();
-                         });
+                         styleChangeName);
 
 // The program builds one console, the reader's or the dispensers', not both: either one alone
 // gives its boxes the new style's margins after a change, as the same console built under it has.

@@ -56,6 +56,12 @@ void HexByteCell::setText(const QString& text)
     if (text != this->text()) QLineEdit::setText(text);
 }
 
+// The window losing the focus to another program or to a menu, or taking it back.
+static bool windowsFocus(Qt::FocusReason reason)
+{
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
 void HexByteCell::moveTo(QWidget* w)
 {
     if (w) w->setFocus(Qt::OtherFocusReason);
@@ -112,8 +118,7 @@ void HexByteCell::keyReleaseEvent(QKeyEvent* event)
 
 void HexByteCell::focusInEvent(QFocusEvent* event)
 {
-    const Qt::FocusReason reason = event->reason();
-    const bool back = held_ && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason);
+    const bool back = held_ && windowsFocus(event->reason());
     hold(false);
     QLineEdit::focusInEvent(event);
     if (back) {
@@ -127,7 +132,7 @@ void HexByteCell::focusInEvent(QFocusEvent* event)
         return;
     }
     selectAll();
-    selectOnRelease_ = reason == Qt::MouseFocusReason;
+    selectOnRelease_ = event->reason() == Qt::MouseFocusReason;
 }
 
 void HexByteCell::focusOutEvent(QFocusEvent* event)
@@ -135,8 +140,7 @@ void HexByteCell::focusOutEvent(QFocusEvent* event)
     keyTaken_ = 0;
     // Only another control taking the focus leaves the cell: the window losing it to another
     // program, or to a menu over the cell, keeps the cell its window's focus child.
-    const Qt::FocusReason reason = event->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
+    if (windowsFocus(event->reason())) {
         left_ = {text(), cursorPosition(), selectionStart(), int(selectedText().size())};
         hold(true);
     } else {
