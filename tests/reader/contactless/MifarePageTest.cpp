@@ -235,12 +235,14 @@ TEST_F(MifarePageTest, ARepickOfTheRowShownIsTypedOverCleanly)
         page().p[size_t(typedOver)]->setFocus(Qt::TabFocusReason);
         typeAtTheFocus(QStringLiteral("99"));
         pickFromThePopup(list, 1);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get())) << "the popup gave the window back";
+        // Under a window manager the keyboard comes back to the window a moment after the popup.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == main.get() && focused(); }))
+            << "the popup gave the window back";
         QString key;
         for (HexByteCell* k : page().p) key += k->text();
         ASSERT_EQ(key, row);
         auto* box = qobject_cast<HexByteCell*>(focused());
-        ASSERT_NE(box, nullptr) << "the focus left the key boxes";
+        ASSERT_NE(box, nullptr) << "the focus left the key boxes for " << focused()->objectName().toStdString();
         EXPECT_EQ(box, page().p[size_t(typedOver + 1)]) << "the box after the one that changed";
         EXPECT_EQ(box->selectedText(), box->text());
         typeAtTheFocus(QStringLiteral("12"));
