@@ -138,7 +138,8 @@ TEST(ClickBehaviour, AListRunsOnceForEveryChoice)
     int runs = 0;
     QObject::connect(list, &QComboBox::activated, &window, [&runs] { ++runs; });
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
     struct Row {
         const char* how;
@@ -148,14 +149,14 @@ TEST(ClickBehaviour, AListRunsOnceForEveryChoice)
     const Row rows[] = {
         {"the program, a new row", [list] { chooseRow(list, 0); }, 0},
         {"the program, the row shown", [list] { chooseRow(list, 0); }, 0},
-        {"the popup, a new row", [list] { pickFromThePopup(list, 2); }, 2},
-        {"the popup, the row shown", [list] { pickFromThePopup(list, 2); }, 2},
+        {"the popup, a new row", [list] { ASSERT_TRUE(pickFromThePopup(list, 2)); }, 2},
+        {"the popup, the row shown", [list] { ASSERT_TRUE(pickFromThePopup(list, 2)); }, 2},
         {"the keyboard", [list] { QTest::keyClick(list, Qt::Key_Up); }, 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.how);
         runs = 0;
-        r.choose();
+        ASSERT_NO_FATAL_FAILURE(r.choose());
         EXPECT_EQ(list->currentIndex(), r.row);
         EXPECT_EQ(runs, 1);
     }

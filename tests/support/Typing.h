@@ -59,13 +59,27 @@ inline void typeInto(QComboBox* list, const QString& text, bool enter = false)
     if (enter) QTest::keyClick(focus, Qt::Key_Return);
 }
 
-// Opens a list's popup and clicks a row in it, as the operator picks one.
-inline void pickFromThePopup(QComboBox* list, int row)
+// Picks a row of a list as the operator does: Tab takes the focus to the list (what had the focus
+// is left, as for any other control), F4 opens its popup and a click on the row picks it; then
+// waits until the popup has closed and the keyboard is back in the list's window, as an operator
+// sees before typing on.
+[[nodiscard]] inline ::testing::AssertionResult pickFromThePopup(QComboBox* list, int row)
 {
-    list->showPopup();
+    QWidget* window = list->window();
+    list->setFocus(Qt::TabFocusReason);
+    if (QApplication::focusWidget() != list) return ::testing::AssertionFailure() << "the list took no focus";
+    QTest::keyClick(list, Qt::Key_F4);
     QAbstractItemView* view = list->view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    if (!QTest::qWaitFor([view] { return view->isVisible(); }) || !QTest::qWaitForWindowExposed(view->window()))
+        return ::testing::AssertionFailure() << "F4 on " << list->objectName().toStdString() << " opened no popup";
     const QPoint at = view->visualRect(list->model()->index(row, 0)).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    ASSERT_TRUE(QTest::qWaitFor([view] { return !view->isVisible(); }));
+    if (!QTest::qWaitFor([view] { return !view->isVisible(); })) return ::testing::AssertionFailure() << "the popup stayed open";
+    // Under a window manager the keyboard comes back to the window a moment after the popup.
+    if (!QTest::qWaitFor([window] {
+            return !QApplication::activePopupWidget() && QApplication::activeWindow() == window &&
+                   QGuiApplication::focusWindow() == window->windowHandle() && QApplication::focusWidget();
+        }))
+        return ::testing::AssertionFailure() << "the keyboard did not come back to the window after the popup";
+    return ::testing::AssertionSuccess();
 }

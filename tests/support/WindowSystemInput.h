@@ -1,22 +1,29 @@
 #pragma once
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <optional>
 #include <qpa/qwindowsysteminterface.h>
 
 // Input as the window system delivers it, whether or not the widget's window is active: a click
 // on an inactive window moves its focus child and no more, and a key goes to the window that has
 // the keyboard at that moment, so a press and its release can land on different widgets.
 
-// A click of button in the middle of w; a right-click opens w's context menu.
-inline void clickThroughTheWindowSystem(QWidget* w, Qt::MouseButton button = Qt::LeftButton)
+// A click of button at a point of w, its middle by default; a right-click opens w's context
+// menu. Its time follows QTest's clicks, a double-click interval after the last, so that two
+// clicks in a row are two clicks, not a double-click.
+inline void clickThroughTheWindowSystem(QWidget* w, Qt::MouseButton button = Qt::LeftButton,
+                                        std::optional<QPoint> point = std::nullopt)
 {
     QWindow* window = w->window()->windowHandle();
-    const QPoint at = w->rect().center();
+    const QPoint at = point.value_or(w->rect().center());
     const QPointF local = w->mapTo(w->window(), at), global = w->mapToGlobal(at);
-    QWindowSystemInterface::handleMouseEvent(window, local, global, button, button, QEvent::MouseButtonPress);
-    QWindowSystemInterface::handleMouseEvent(window, local, global, Qt::NoButton, button, QEvent::MouseButtonRelease);
+    const ulong time = ulong(QTest::lastMouseTimestamp += 1);
+    QWindowSystemInterface::handleMouseEvent(window, time, local, global, button, button, QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent(window, time, local, global, Qt::NoButton, button, QEvent::MouseButtonRelease);
+    QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;
     QWindowSystemInterface::flushWindowSystemEvents();
 }
 

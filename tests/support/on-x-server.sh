@@ -46,10 +46,38 @@ done
 home=$(mktemp -d)
 # The process of each part of the set-up: xvfb, wm, panel.
 declare -A pid_of
+# A process that has not ended (a zombie has).
+alive() {
+  local state
+  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d ' ' -f 1)
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+# Stops the processes given: SIGTERM, up to three seconds to end, then SIGKILL and up to two more
+# seconds. One that never ends (a process stuck in the kernel) is left unwaited for, so the stop
+# itself can never hang.
+stop() {
+  local p deadline=$((SECONDS + 3))
+  for p; do kill "$p" 2>/dev/null || true; done
+  for p; do while alive "$p" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done; done
+  deadline=$((SECONDS + 2))
+  for p; do if alive "$p"; then kill -KILL "$p" 2>/dev/null || true; fi; done
+  for p; do
+    while alive "$p" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+    if ! alive "$p"; then wait "$p" 2>/dev/null || true; fi
+  done
+  return 0
+}
+# The window manager and its panel first, then their server: fluxbox, left without its X server,
+# can block SIGTERM and sleep for good.
+# The moment the last run of the command ended, for the time the stop took after it.
+ended=""
 cleanup() {
-  for p in "${pid_of[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  stop ${pid_of[panel]:-} ${pid_of[wm]:-}
+  stop ${pid_of[xvfb]:-} ${pid_of[weston]:-}
   rm -rf "$home"
+  if [ -n "$ended" ]; then
+    echo "x-server test ($wm): set-up stopped $(awk -v a="$(date +%s.%N)" -v b="$ended" 'BEGIN { printf "%.1f", a - b }') s after the command"
+  fi
 }
 trap cleanup EXIT
 
@@ -220,6 +248,7 @@ for run in $(seq "$runs"); do
   set +e
   QT_QPA_PLATFORM=$platform "$@" 2>&1 | tee "$home/out"
   status=${PIPESTATUS[0]}
+  ended=$(date +%s.%N)
   set -e
   [ "$status" = 0 ] || fail "run $run of $runs failed (exit status $status)"
   # A run whose fonts are not installed skips every test, and says so.

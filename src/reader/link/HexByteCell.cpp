@@ -22,8 +22,10 @@ QSize HexByteCell::minimumSizeHint() const
     // Qt's least width of a line edit has room for the font's widest glyph, which a Chinese font
     // makes as wide as three hex digits. A cell asks its style for the least width of a line edit
     // whose widest glyph is its two widest digits and the cursor, glyphs counted in whole pixels
-    // as Qt counts them, so Qt's own styles keep the compact cells they always had. GNOME's
-    // styles give every line edit 80 px, and there the digits' room in the style rules.
+    // as Qt counts them. Under Qt's own styles that is 1 to 4 px less than the digits' room in
+    // the style (textRoom): a cell at its least width there shifts its digits a little as the
+    // cursor moves through them, though their ink is never cut. GNOME's styles give every line
+    // edit 80 px, and there the digits' room rules.
     const QSize least = QLineEdit::minimumSizeHint();
     const QString digits = HexKeyFilter::alphabet(HexKeyFilter::Hex);
     const QFontMetrics fm = fontMetrics();
@@ -121,16 +123,18 @@ void HexByteCell::focusInEvent(QFocusEvent* event)
     const bool back = held_ && windowsFocus(event->reason());
     hold(false);
     QLineEdit::focusInEvent(event);
-    if (back) {
+    // A click that gave the focus before a menu took it (a right-click) has had its release.
+    selectOnRelease_ = false;
+    if (back && text() == left_.text) {
         // As it was left: the window system may have taken the selection meanwhile (X11 does, as
         // the windows pass the focus to and fro).
-        if (text() == left_.text) {
-            if (left_.selected == 0) setCursorPosition(left_.cursor);
-            else if (left_.cursor == left_.start) setSelection(left_.start + left_.selected, -left_.selected);
-            else setSelection(left_.start, left_.selected);
-        }
+        if (left_.selected == 0) setCursorPosition(left_.cursor);
+        else if (left_.cursor == left_.start) setSelection(left_.start + left_.selected, -left_.selected);
+        else setSelection(left_.start, left_.selected);
         return;
     }
+    // Any other gain of the focus selects the whole text, a return to a cell that code wrote
+    // while the window was away included: the cursor the operator left means nothing there.
     selectAll();
     selectOnRelease_ = event->reason() == Qt::MouseFocusReason;
 }

@@ -8,9 +8,11 @@
 // Right and Enter pad a single digit and move on, Left pads and moves back, Esc empties the
 // cell, and leaving it for another control pads. A cell sees only the moves of the focus within
 // its window: a switch to another program or a menu over the cell, and the return, leave its
-// text, cursor and selection as they were. Which cells are next and previous (and so how the
-// moves wrap) is set by the page that owns the cells; no neighbour means the focus stays. A page
-// whose cells admit at most two characters sets that limit itself.
+// text as it was, and its cursor and selection too while the text is unchanged; a cell that code
+// wrote meanwhile comes back with its whole text selected, as at any other gain of the focus.
+// Which cells are next and previous (and so how the moves wrap) is set by the page that owns the
+// cells; no neighbour means the focus stays. A page whose cells admit at most two characters sets
+// that limit itself.
 class HexByteCell : public QLineEdit {
     Q_OBJECT
 public:

@@ -33,55 +33,59 @@ protected:
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     }
-    void focusCell(int i)
+    // Each fails its test where the focus is not where the step needs it.
+    [[nodiscard]] ::testing::AssertionResult focusCell(int i)
     {
         cell(i)->setFocus();
-        ASSERT_EQ(QApplication::focusWidget(), cell(i));
+        if (QApplication::focusWidget() == cell(i)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "cell " << i << " did not take the focus";
     }
-    void key(Qt::Key k)
+    [[nodiscard]] ::testing::AssertionResult key(Qt::Key k)
     {
         QWidget* f = focused();
-        ASSERT_NE(f, nullptr) << "nothing has the focus to take the key";
+        if (!f) return ::testing::AssertionFailure() << "nothing has the focus to take the key";
         QTest::keyClick(f, k);
+        return ::testing::AssertionSuccess();
     }
-    void type(const QString& text)
+    [[nodiscard]] ::testing::AssertionResult type(const QString& text)
     {
         for (QChar c : text) {
             QWidget* f = focused();
-            ASSERT_NE(f, nullptr) << "nothing has the focus to take '" << QString(c).toStdString() << "'";
+            if (!f) return ::testing::AssertionFailure() << "nothing has the focus to take '" << QString(c).toStdString() << "'";
             QTest::keyClicks(f, QString(c));
         }
+        return ::testing::AssertionSuccess();
     }
     QWidget* focused() const { return QApplication::focusWidget(); }
 };
 
 TEST_F(HexByteCellGrid, TypedDigitsFillConsecutiveCellsAndWrapFrom127To0)
 {
-    focusCell(0);
-    type(QStringLiteral("a"));
+    ASSERT_TRUE(focusCell(0));
+    ASSERT_TRUE(type(QStringLiteral("a")));
     EXPECT_EQ(cell(0)->text(), QStringLiteral("A"));
     EXPECT_EQ(focused(), cell(0));
-    type(QStringLiteral("b1"));
+    ASSERT_TRUE(type(QStringLiteral("b1")));
     EXPECT_EQ(cell(0)->text(), QStringLiteral("AB"));
     EXPECT_EQ(cell(1)->text(), QStringLiteral("1"));
     EXPECT_EQ(focused(), cell(1));
 
     cell(0)->setText(QStringLiteral("77"));  // code moves the focus on as well
     cell(127)->setText(QStringLiteral("33"));
-    focusCell(127);
+    ASSERT_TRUE(focusCell(127));
     EXPECT_EQ(cell(127)->selectedText(), QStringLiteral("33"));
-    type(QStringLiteral("f0"));  // the selected text is replaced
+    ASSERT_TRUE(type(QStringLiteral("f0")));  // the selected text is replaced
     EXPECT_EQ(cell(127)->text(), QStringLiteral("F0"));
     EXPECT_EQ(focused(), cell(0));
     EXPECT_EQ(cell(0)->selectedText(), QStringLiteral("77"));
-    type(QStringLiteral("9"));
+    ASSERT_TRUE(type(QStringLiteral("9")));
     EXPECT_EQ(cell(0)->text(), QStringLiteral("9"));
 }
 
 TEST_F(HexByteCellGrid, APastedTextIsHeldToTwoCharacters)
 {
     QApplication::clipboard()->setText(QStringLiteral("1234"));
-    focusCell(20);
+    ASSERT_TRUE(focusCell(20));
     QTest::keyClick(cell(20), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(cell(20)->text(), QStringLiteral("12"));
     EXPECT_EQ(focused(), cell(21));
@@ -89,11 +93,11 @@ TEST_F(HexByteCellGrid, APastedTextIsHeldToTwoCharacters)
 
 TEST_F(HexByteCellGrid, KeysOtherThanHexDigitsAreDiscarded)
 {
-    focusCell(5);
-    type(QStringLiteral("g z-"));
+    ASSERT_TRUE(focusCell(5));
+    ASSERT_TRUE(type(QStringLiteral("g z-")));
     EXPECT_EQ(cell(5)->text(), QString());
-    type(QStringLiteral("c"));
-    key(Qt::Key_Backspace);
+    ASSERT_TRUE(type(QStringLiteral("c")));
+    ASSERT_TRUE(key(Qt::Key_Backspace));
     EXPECT_EQ(cell(5)->text(), QString());
     EXPECT_EQ(focused(), cell(5));
 }
@@ -114,16 +118,16 @@ TEST_F(HexByteCellGrid, MovesPadASingleDigitAndWrapAtTheEnds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         grid().clear();
-        focusCell(c.from);
-        type(QStringLiteral("7"));
-        key(c.key);
+        ASSERT_TRUE(focusCell(c.from));
+        ASSERT_TRUE(type(QStringLiteral("7")));
+        ASSERT_TRUE(key(c.key));
         EXPECT_EQ(cell(c.from)->text(), QStringLiteral("07"));
         EXPECT_EQ(focused(), cell(c.to));
         // An empty cell stays empty and is passed all the same.
-        focusCell(c.from + (c.from == 127 ? -1 : 1));
+        ASSERT_TRUE(focusCell(c.from + (c.from == 127 ? -1 : 1)));
         cell(c.from)->clear();
-        focusCell(c.from);
-        key(c.key);
+        ASSERT_TRUE(focusCell(c.from));
+        ASSERT_TRUE(key(c.key));
         EXPECT_EQ(cell(c.from)->text(), QString());
         EXPECT_EQ(focused(), cell(c.to));
     }
@@ -131,20 +135,20 @@ TEST_F(HexByteCellGrid, MovesPadASingleDigitAndWrapAtTheEnds)
 
 TEST_F(HexByteCellGrid, LeavingPadsAndEscEmptiesKeepingTheFocus)
 {
-    focusCell(20);
-    type(QStringLiteral("7"));
-    key(Qt::Key_Tab);
+    ASSERT_TRUE(focusCell(20));
+    ASSERT_TRUE(type(QStringLiteral("7")));
+    ASSERT_TRUE(key(Qt::Key_Tab));
     EXPECT_EQ(cell(20)->text(), QStringLiteral("07"));
     EXPECT_NE(focused(), cell(20));
 
-    focusCell(30);
-    type(QStringLiteral("c"));
+    ASSERT_TRUE(focusCell(30));
+    ASSERT_TRUE(type(QStringLiteral("c")));
     main->contactPage->PowerOnBtn->setFocus();  // a click elsewhere
     EXPECT_EQ(cell(30)->text(), QStringLiteral("0C"));
 
     cell(40)->setText(QStringLiteral("AB"));
-    focusCell(40);
-    key(Qt::Key_Escape);
+    ASSERT_TRUE(focusCell(40));
+    ASSERT_TRUE(key(Qt::Key_Escape));
     EXPECT_EQ(cell(40)->text(), QString());
     EXPECT_EQ(focused(), cell(40));
 }
@@ -154,7 +158,7 @@ TEST_F(HexByteCellGrid, LeavingPadsAndEscEmptiesKeepingTheFocus)
 // typed into the cell. The focus moving on to another control completes the cell, however the
 // window system orders the events of a return to the console; the window losing the focus to
 // another program, or to the cell's own context menu, and coming back leaves the cell as it was,
-// so the next digit joins the first.
+// so the next digit joins the first, unless code wrote the cell meanwhile.
 TEST_F(HexByteCellGrid, OnlyAMoveOfTheFocusWithinTheConsoleCompletesACell)
 {
     QWidget otherProgram;
@@ -170,9 +174,9 @@ TEST_F(HexByteCellGrid, OnlyAMoveOfTheFocusWithinTheConsoleCompletesACell)
     };
     const auto away = [&] {
         otherProgram.show();
-        ASSERT_TRUE(activate(&otherProgram));
+        return activate(&otherProgram);
     };
-    const auto back = [&] { ASSERT_TRUE(activate(main.get())); };
+    const auto back = [&] { return activate(main.get()); };
     const auto inView = [](QWidget* w) {
         if (QScrollArea* page = scrollAreaHolding(w)) page->ensureWidgetVisible(w);
     };
@@ -181,6 +185,7 @@ TEST_F(HexByteCellGrid, OnlyAMoveOfTheFocusWithinTheConsoleCompletesACell)
         std::function<void(HexByteCell*)> leave;
         bool completes;
         const char* afterSix;  // the cell's text once "6" is typed after a return to it
+        const char* onReturn = "7";  // its text as the focus comes back to it
     };
     const Way ways[] = {
         {"Tab", [](HexByteCell* c) { QTest::keyClick(c, Qt::Key_Tab); }, true, nullptr},
@@ -194,23 +199,34 @@ TEST_F(HexByteCellGrid, OnlyAMoveOfTheFocusWithinTheConsoleCompletesACell)
          true, nullptr},
         {"another program, then back",
          [&](HexByteCell*) {
-             away();
-             back();
+             ASSERT_TRUE(away());
+             ASSERT_TRUE(back());
          },
          false, "76"},
         // The window system may take a line edit's selection as the windows pass the focus.
         {"another program, then back, the digit selected",
          [&](HexByteCell* c) {
              c->selectAll();
-             away();
-             back();
+             ASSERT_TRUE(away());
+             ASSERT_TRUE(back());
          },
          false, "6"},
+        // As a fill or a read that lands while the console is away: the cell written, the focus
+        // moved on by the write and brought back round the ring. Its cursor means nothing there,
+        // and the whole text is selected, so that "6" replaces it.
+        {"another program, the cell written meanwhile, then back",
+         [&](HexByteCell* c) {
+             ASSERT_TRUE(away());
+             c->setText(QStringLiteral("5E"));
+             c->setFocus(Qt::OtherFocusReason);
+             ASSERT_TRUE(back());
+         },
+         false, "6", "5E"},
         {"another program, back, then a click on another control",
          [&](HexByteCell* c) {
              inView(c->next());
-             away();
-             back();
+             ASSERT_TRUE(away());
+             ASSERT_TRUE(back());
              EXPECT_EQ(c->text(), QStringLiteral("7")) << "back in the window";
              clickThroughTheWindowSystem(c->next(), Qt::LeftButton);
              EXPECT_EQ(QApplication::focusWidget(), c->next());
@@ -219,19 +235,19 @@ TEST_F(HexByteCellGrid, OnlyAMoveOfTheFocusWithinTheConsoleCompletesACell)
         {"another program, then a click on another control before the window is active",
          [&](HexByteCell* c) {
              inView(c->next());
-             away();
+             ASSERT_TRUE(away());
              clickThroughTheWindowSystem(c->next(), Qt::LeftButton);
              EXPECT_EQ(c->text(), QStringLiteral("07")) << "as soon as the click has moved the focus";
-             back();
+             ASSERT_TRUE(back());
              EXPECT_EQ(QApplication::focusWidget(), c->next());
          },
          true, nullptr},
         {"another program, the focus moved meanwhile, then back",
          [&](HexByteCell* c) {
-             away();
+             ASSERT_TRUE(away());
              c->next()->setFocus(Qt::OtherFocusReason);
              EXPECT_EQ(c->text(), QStringLiteral("7")) << "while the window is inactive";
-             back();
+             ASSERT_TRUE(back());
              EXPECT_EQ(QApplication::focusWidget(), c->next());
          },
          true, nullptr},
@@ -267,18 +283,20 @@ TEST_F(HexByteCellGrid, OnlyAMoveOfTheFocusWithinTheConsoleCompletesACell)
             ASSERT_TRUE(c->isVisible() && c->isEnabled());
             c->setFocus(Qt::TabFocusReason);
             ASSERT_EQ(focused(), c);
-            type(QStringLiteral("7"));
-            way.leave(c);
+            ASSERT_TRUE(type(QStringLiteral("7")));
+            ASSERT_NO_FATAL_FAILURE(way.leave(c));
             if (way.completes) {
                 EXPECT_EQ(c->text(), QStringLiteral("07"));
                 EXPECT_NE(focused(), c);
                 continue;
             }
-            EXPECT_EQ(c->text(), QStringLiteral("7"));
+            EXPECT_EQ(c->text(), QString::fromLatin1(way.onReturn));
             ASSERT_EQ(focused(), c) << "the focus came back to the cell";
-            type(QStringLiteral("6"));
+            ASSERT_TRUE(type(QStringLiteral("6")));
             EXPECT_EQ(c->text(), QString::fromLatin1(way.afterSix));
-            if (focused() == c) key(Qt::Key_Tab);
+            if (focused() == c) {
+                ASSERT_TRUE(key(Qt::Key_Tab));
+            }
             EXPECT_EQ(c->text().size(), 2) << "once the operator moves on";
             c->clear();
         }
@@ -289,8 +307,8 @@ TEST_F(HexByteCellGrid, OnlyAMoveOfTheFocusWithinTheConsoleCompletesACell)
 // key pressed elsewhere does nothing to the cell.
 TEST_F(HexByteCellGrid, EnterAndEscActOnlyOnTheEndOfAKeyTheCellTook)
 {
-    focusCell(50);
-    type(QStringLiteral("7"));
+    ASSERT_TRUE(focusCell(50));
+    ASSERT_TRUE(type(QStringLiteral("7")));
     for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         keyThroughTheWindowSystem(QEvent::KeyRelease, k);
         EXPECT_EQ(cell(50)->text(), QStringLiteral("7"));
@@ -302,14 +320,14 @@ TEST_F(HexByteCellGrid, EnterAndEscActOnlyOnTheEndOfAKeyTheCellTook)
     EXPECT_EQ(cell(50)->text(), QStringLiteral("07"));
     EXPECT_EQ(focused(), cell(51));
     // Enter going down in one cell and coming up in the next moves no further.
-    focusCell(60);
+    ASSERT_TRUE(focusCell(60));
     keyThroughTheWindowSystem(QEvent::KeyPress, Qt::Key_Return);
     cell(61)->setFocus(Qt::OtherFocusReason);
     keyThroughTheWindowSystem(QEvent::KeyRelease, Qt::Key_Return);
     EXPECT_EQ(focused(), cell(61));
     // A press the cell took is forgotten once the focus leaves it: the key's end after the focus
     // came back does nothing.
-    type(QStringLiteral("5"));
+    ASSERT_TRUE(type(QStringLiteral("5")));
     keyThroughTheWindowSystem(QEvent::KeyPress, Qt::Key_Escape);
     cell(62)->setFocus(Qt::OtherFocusReason);
     cell(61)->setFocus(Qt::OtherFocusReason);
@@ -321,7 +339,7 @@ TEST_F(HexByteCellGrid, EnterAndEscActOnlyOnTheEndOfAKeyTheCellTook)
 TEST_F(HexByteCellGrid, WritingACellItsOwnTextKeepsItsSelectionAndCursor)
 {
     cell(70)->setText(QStringLiteral("3C"));
-    focusCell(70);
+    ASSERT_TRUE(focusCell(70));
     ASSERT_EQ(cell(70)->selectedText(), QStringLiteral("3C"));
     cell(70)->setText(QStringLiteral("3C"));
     EXPECT_EQ(cell(70)->selectedText(), QStringLiteral("3C"));
@@ -331,11 +349,53 @@ TEST_F(HexByteCellGrid, WritingACellItsOwnTextKeepsItsSelectionAndCursor)
     EXPECT_EQ(focused(), cell(70));
 }
 
+// A click in a cell that has the focus puts the cursor where it falls, selecting nothing, after
+// the cell's menu as after a click that gave the cell the focus: the right-click that opened the
+// menu has had its release.
+TEST_F(HexByteCellGrid, AClickAfterTheMenuPlacesTheCursorAsAnyOtherClickDoes)
+{
+    // The point of w between its two characters, as w lays its text out now.
+    const auto betweenTheDigits = [](HexByteCell* w) {
+        int first = -1, last = -1;
+        for (int x = 0; x < w->width(); ++x) {
+            if (w->cursorPositionAt(QPoint(x, w->height() / 2)) != 1) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        return QPoint((first + last) / 2, w->height() / 2);
+    };
+    MifarePage* mifare = main->mifarePage;
+    for (HexByteCell* c : {cell(70), mifare->RFTextLIST[3], mifare->p[2]}) {
+        for (bool menu : {false, true}) {
+            SCOPED_TRACE(c->objectName().toStdString() + (menu ? ", after the menu" : ", after a click"));
+            bringForward(c);
+            if (QScrollArea* page = scrollAreaHolding(c)) page->ensureWidgetVisible(c);
+            c->setText(QStringLiteral("3C"));
+            c->next()->setFocus(Qt::TabFocusReason);
+            ASSERT_NE(focused(), c);
+            if (menu) {
+                ASSERT_NE(openContextMenu(c), nullptr) << "no context menu";
+                keyThroughTheWindowSystem(QEvent::KeyPress, Qt::Key_Escape);
+                ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+                keyThroughTheWindowSystem(QEvent::KeyRelease, Qt::Key_Escape);
+            } else {
+                clickThroughTheWindowSystem(c);
+                EXPECT_EQ(c->selectedText(), QStringLiteral("3C")) << "a click that gives the focus selects all";
+            }
+            ASSERT_EQ(focused(), c);
+            clickThroughTheWindowSystem(c, Qt::LeftButton, betweenTheDigits(c));
+            EXPECT_EQ(c->cursorPosition(), 1);
+            EXPECT_EQ(c->selectedText(), QString());
+            EXPECT_EQ(c->text(), QStringLiteral("3C"));
+        }
+    }
+}
+
 TEST_F(HexByteCellGrid, AReadLeavesTheFocusAfterTheLastCellFilled)
 {
     connect();
     card().mainMemory[0x10] = 0x0B;
-    focusCell(100);
+    ASSERT_TRUE(focusCell(100));
     setBox(QStringLiteral("SL4442Add1"), QStringLiteral("10"));
     setBox(QStringLiteral("SL4442Long"), QStringLiteral("10"));
     click(QStringLiteral("SL4442ReadCenChu"));

@@ -75,7 +75,7 @@ TEST_F(MifarePageTest, SectorChoiceOffersItsBlocksAndEmptiesCellsAndKeys)
 
 TEST_F(MifarePageTest, CellsWrapWithinTheCellsShown)
 {
-    showPage();
+    ASSERT_NO_FATAL_FAILURE(showPage());
     struct Case {
         int type, from;
         const char* typed;  // typed text, or empty for the key
@@ -111,7 +111,7 @@ TEST_F(MifarePageTest, CellsWrapWithinTheCellsShown)
 
 TEST_F(MifarePageTest, KeyBoxesFormARing)
 {
-    showPage();
+    ASSERT_NO_FATAL_FAILURE(showPage());
     HexByteCell* p1 = page().p[0];
     HexByteCell* p6 = page().p[5];
     p6->clear();
@@ -137,7 +137,7 @@ TEST_F(MifarePageTest, CellsAndKeyBoxesKeepTheLastTwoCharacters)
 {
     // Whatever comes in (pasted, or a third character typed), a cell or key box keeps its last
     // two characters and passes the focus on.
-    showPage();
+    ASSERT_NO_FATAL_FAILURE(showPage());
     QApplication::clipboard()->setText(QStringLiteral("1234"));
     struct Case {
         const char* what;
@@ -185,7 +185,7 @@ TEST_F(MifarePageTest, ThePresetRowFillsTheBoxesAgainWhenChosenAgain)
 // fill behind the first would leave that text unselected, and the keys would join it.)
 TEST_F(MifarePageTest, APickFillsTheBoxesOnceReadyToBeTypedOver)
 {
-    showPage();
+    ASSERT_NO_FATAL_FAILURE(showPage());
     QComboBox* list = page().RFPasswordList;
     struct Pick {
         const char* how;
@@ -193,8 +193,8 @@ TEST_F(MifarePageTest, APickFillsTheBoxesOnceReadyToBeTypedOver)
         int row;
     };
     const Pick picks[] = {
-        {"from the popup, a new row", [list] { pickFromThePopup(list, 1); }, 1},
-        {"from the popup, the row shown", [list] { pickFromThePopup(list, 1); }, 1},
+        {"from the popup, a new row", [list] { ASSERT_TRUE(pickFromThePopup(list, 1)); }, 1},
+        {"from the popup, the row shown", [list] { ASSERT_TRUE(pickFromThePopup(list, 1)); }, 1},
         {"by the keyboard", [list] {
              list->setFocus(Qt::TabFocusReason);
              QTest::keyClick(list, Qt::Key_Down);
@@ -203,7 +203,7 @@ TEST_F(MifarePageTest, APickFillsTheBoxesOnceReadyToBeTypedOver)
     for (const Pick& p : picks) {
         SCOPED_TRACE(p.how);
         page().Option1[3]->click();  // empties the boxes
-        p.pick();
+        ASSERT_NO_FATAL_FAILURE(p.pick());
         const QString row = list->itemText(p.row);
         QString key;
         for (HexByteCell* k : page().p) key += k->text();
@@ -222,7 +222,7 @@ TEST_F(MifarePageTest, APickFillsTheBoxesOnceReadyToBeTypedOver)
 // digits the operator types replace it and the focus moves on.
 TEST_F(MifarePageTest, ARepickOfTheRowShownIsTypedOverCleanly)
 {
-    showPage();
+    ASSERT_NO_FATAL_FAILURE(showPage());
     QComboBox* list = page().RFPasswordList;
     const auto typeAtTheFocus = [this](const QString& text) {
         for (QChar c : text) typeKeys(focused(), QString(c));
@@ -230,14 +230,12 @@ TEST_F(MifarePageTest, ARepickOfTheRowShownIsTypedOverCleanly)
     for (int typedOver : {0, 3}) {
         SCOPED_TRACE("p" + std::to_string(typedOver + 1) + " typed over");
         page().Option1[3]->click();  // empties the boxes
-        pickFromThePopup(list, 1);
+        ASSERT_TRUE(pickFromThePopup(list, 1));
         const QString row = list->itemText(1);
         page().p[size_t(typedOver)]->setFocus(Qt::TabFocusReason);
         typeAtTheFocus(QStringLiteral("99"));
-        pickFromThePopup(list, 1);
-        // Under a window manager the keyboard comes back to the window a moment after the popup.
-        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == main.get() && focused(); }))
-            << "the popup gave the window back";
+        ASSERT_EQ(page().p[size_t(typedOver)]->text(), QStringLiteral("99"));
+        ASSERT_TRUE(pickFromThePopup(list, 1));
         QString key;
         for (HexByteCell* k : page().p) key += k->text();
         ASSERT_EQ(key, row);
@@ -258,7 +256,7 @@ TEST_F(MifarePageTest, ARepickOfTheRowShownIsTypedOverCleanly)
 // goes through the X server, for the window manager to activate the window in its own order.
 TEST_F(MifarePageTest, AClickThatBringsTheConsoleBackSendsTheCompletedCell)
 {
-    showPage();
+    ASSERT_NO_FATAL_FAILURE(showPage());
     QPushButton* write = page().CmdRwrite;
     if (QScrollArea* view = scrollAreaHolding(write)) view->ensureWidgetVisible(write);
     // Another program's window, in the screen's corner farthest from the button.
@@ -303,7 +301,7 @@ TEST_F(MifarePageTest, AClickThatBringsTheConsoleBackSendsTheCompletedCell)
 
 TEST_F(MifarePageTest, AReadPutsTheFocusOnItsFirstCell)
 {
-    showPage();
+    ASSERT_NO_FATAL_FAILURE(showPage());
     struct Case {
         int type, sector, block, first;
     };
