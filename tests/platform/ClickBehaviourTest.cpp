@@ -155,7 +155,7 @@ TEST(ClickBehaviour, AListRunsOnceForEveryChoice)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.how);
         runs = 0;
-        r.choose();
+        ASSERT_NO_FATAL_FAILURE(r.choose());
         EXPECT_EQ(list->currentIndex(), r.row);
         EXPECT_EQ(runs, 1);
     }
