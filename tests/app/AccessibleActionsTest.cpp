@@ -140,10 +140,11 @@ TEST_F(AccessibleActions, AnActionDoesWhatAClickDoes)
          }},
         {"the park position chosen in its dialog", [&] {
              sim->clearReceived();
-             ASSERT_NO_FATAL_FAILURE(inDialog<CardPosition>(main->IRWeizhi, [](CardPosition& d) {
+             const auto step = [](CardPosition& d) {
                  ASSERT_TRUE(byItsAction(d.Option(5)));
                  d.Command1->click();
-             }));
+             };
+             ASSERT_NO_FATAL_FAILURE(inDialog<CardPosition>(main->IRWeizhi, step));
              EXPECT_EQ(lastFrame(), ReaderFrame(0x2E, 0x34));
              EXPECT_EQ(ParkPosition, 5);
              inDialog<CardPosition>(main->IRWeizhi, [](CardPosition& d) {
@@ -153,11 +154,12 @@ TEST_F(AccessibleActions, AnActionDoesWhatAClickDoes)
          }},
         {"the SAM voltage", [&] {
              uint8_t voltage = 0;
-             ASSERT_NO_FATAL_FAILURE(inDialog<SimCard>(contact->findChild<QPushButton*>(QStringLiteral("SIMRUN")), [&](SimCard& d) {
+             const auto step = [&](SimCard& d) {
                  ASSERT_TRUE(byItsAction(d.SAMVOLTAGEOption[2]));
                  voltage = d.SAMVoltage;
                  d.reject();
-             }));
+             };
+             ASSERT_NO_FATAL_FAILURE(inDialog<SimCard>(contact->findChild<QPushButton*>(QStringLiteral("SIMRUN")), step));
              EXPECT_EQ(voltage, 0x2F);
          }},
         {"an AT88SC102 zone", [&] {

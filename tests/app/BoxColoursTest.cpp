@@ -348,7 +348,7 @@ protected:
         w->clearFocus();
         const bool isBox = qobject_cast<QLineEdit*>(w);
         const int inset = isBox ? w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w) + 1 : 0;
-        ASSERT_NO_FATAL_FAILURE(atWorkAndElsewhere(w, [&](bool atWork) {
+        const auto measured = [&](bool atWork) {
             const QPalette::ColorGroup group = !w->isEnabled() ? QPalette::Disabled : atWork ? QPalette::Active : QPalette::Inactive;
             const Colours want = s.expected(scheme, group);
             const Drawn d = drawn(w, inset);
@@ -357,7 +357,8 @@ protected:
             EXPECT_TRUE(d.shows(want.text)) << "group " << group << ": no pixel of " << want.text.name().toStdString();
             EXPECT_LE(d.contrast, contrast(want.text, want.background) + 0.05)
                 << "group " << group << ": " << d.text.name().toStdString() << " stands out more than " << want.text.name().toStdString();
-        }));
+        };
+        ASSERT_NO_FATAL_FAILURE(atWorkAndElsewhere(w, measured));
     }
 
     // What a card-path drawing paints, in its window at work and with another window active:
@@ -366,7 +367,7 @@ protected:
     {
         SCOPED_TRACE(drawing->objectName().toStdString());
         ASSERT_TRUE(showForTyping(drawing));
-        ASSERT_NO_FATAL_FAILURE(atWorkAndElsewhere(drawing, [&](bool atWork) {
+        const auto measured = [&](bool atWork) {
             const QPalette::ColorGroup group = atWork ? QPalette::Active : QPalette::Inactive;
             const QImage image = drawing->grab().toImage();
             const auto pixel = [&](int x, int y) { return image.pixelColor(QPoint(x, y) * image.devicePixelRatio()).name().toStdString(); };
@@ -379,7 +380,8 @@ protected:
                     << l.name.toStdString() << " group " << group;
             }
             EXPECT_GT(shown, 0);
-        }));
+        };
+        ASSERT_NO_FATAL_FAILURE(atWorkAndElsewhere(drawing, measured));
     }
 
     // Changes the scheme to the next two in the table, checking after each change, and back to
@@ -415,14 +417,15 @@ protected:
         };
         DispenserDrawing* const drawings[] = {dispensers->huvPage->drawing, dispensers->gwoPage->drawing};
         for (DispenserDrawing* d : drawings) show(d, false);
-        ASSERT_NO_FATAL_FAILURE(twoChanges(give, [&](const QPalette& scheme) {
+        const auto checkEach = [&](const QPalette& scheme) {
             for (DispenserDrawing* d : drawings) {
                 ASSERT_NO_FATAL_FAILURE(checkDrawing(d, scheme));
                 show(d, true);
                 ASSERT_NO_FATAL_FAILURE(checkDrawing(d, scheme));
                 show(d, false);
             }
-        }));
+        };
+        ASSERT_NO_FATAL_FAILURE(twoChanges(give, checkEach));
     }
 };
 

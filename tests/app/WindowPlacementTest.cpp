@@ -371,7 +371,7 @@ TEST_F(WindowPlacement, AnOpeningAsksTheXServerLittle)
         SCOPED_TRACE(c.window);
         const std::uint64_t before = x11RoundTrips();
         const std::uint64_t atMost = onX11 ? 1 + (windowManagerReportsFrames() ? 1 : 0) + (before == 0 ? 1 : 0) : 0;
-        ASSERT_NO_FATAL_FAILURE(c.open([&](QWidget& w) {
+        const auto counted = [&](QWidget& w) {
             ASSERT_TRUE(settled(w));
             EXPECT_FALSE(stillOpening(w));
             const std::uint64_t asked = x11RoundTrips() - before;
@@ -380,7 +380,8 @@ TEST_F(WindowPlacement, AnOpeningAsksTheXServerLittle)
             if (onX11) {
                 EXPECT_GT(asked, 0u);
             }
-        }));
+        };
+        ASSERT_NO_FATAL_FAILURE(c.open(counted));
     }
 }
 

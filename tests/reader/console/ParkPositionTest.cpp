@@ -94,12 +94,13 @@ TEST_F(ParkPositionTest, ACancelledChoiceIsForgottenAtTheFirstPosition)
         open(confirm(1));
         ASSERT_EQ(ParkPosition, 1);
         int kept = 0;
-        ASSERT_NO_FATAL_FAILURE(kept = open([&w](CardPosition& d) {
+        const auto step = [&w](CardPosition& d) {
             ASSERT_NO_FATAL_FAILURE(w.toSecond(d));
             EXPECT_TRUE(d.Option(2)->isChecked()) << w.name;
             EXPECT_EQ(ParkChoice, 2) << w.name;
             d.Command2->click();
-        }));
+        };
+        ASSERT_NO_FATAL_FAILURE(kept = open(step));
         EXPECT_EQ(kept, 1) << w.name;
         sim->clearReceived();
         ui.clear();
