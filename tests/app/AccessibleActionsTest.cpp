@@ -26,15 +26,19 @@ namespace {
 
 // A screen reader, voice control or any AT-SPI client works a control by its accessible action,
 // not by a click: for an option or a tick box that is "Toggle", which changes the control's
-// state without a click; for a tab, "Press".
-void byItsAction(QAccessibleInterface* control, const QString& action = QAccessibleActionInterface::toggleAction())
+// state without a click; for a tab, "Press". It fails, doing nothing, where the control does
+// not offer the action.
+[[nodiscard]] testing::AssertionResult byItsAction(QAccessibleInterface* control,
+                                                   const QString& action = QAccessibleActionInterface::toggleAction())
 {
-    ASSERT_TRUE(control && control->actionInterface());
-    ASSERT_TRUE(control->actionInterface()->actionNames().contains(action))
-        << control->text(QAccessible::Name).toStdString() << ": " << control->actionInterface()->actionNames().join(u',').toStdString();
+    if (!control || !control->actionInterface()) return testing::AssertionFailure() << "no accessible actions";
+    if (!control->actionInterface()->actionNames().contains(action))
+        return testing::AssertionFailure() << control->text(QAccessible::Name).toStdString() << ": "
+                                           << control->actionInterface()->actionNames().join(u',').toStdString();
     control->actionInterface()->doAction(action);
+    return testing::AssertionSuccess();
 }
-void byItsAction(QWidget* control) { byItsAction(QAccessible::queryAccessibleInterface(control)); }
+[[nodiscard]] testing::AssertionResult byItsAction(QWidget* control) { return byItsAction(QAccessible::queryAccessibleInterface(control)); }
 
 class AccessibleActions : public BothConsolesFixture {
 protected:
@@ -82,7 +86,7 @@ TEST_F(AccessibleActions, AnActionDoesWhatAClickDoes)
                  ASSERT_EQ(tab->role(), QAccessible::PageTab);
                  EXPECT_EQ(tab->parent()->role(), QAccessible::PageTabList);
                  EXPECT_EQ(tab->text(QAccessible::Name), tabs->tabText(k));
-                 byItsAction(tab, QAccessibleActionInterface::pressAction());
+                 ASSERT_TRUE(byItsAction(tab, QAccessibleActionInterface::pressAction()));
                  EXPECT_EQ(tabs->currentIndex(), k);
                  EXPECT_TRUE(tabs->page(k)->isVisibleTo(tabs));
                  EXPECT_FALSE(tabs->page(0)->isVisibleTo(tabs));
@@ -101,32 +105,32 @@ TEST_F(AccessibleActions, AnActionDoesWhatAClickDoes)
         {"the main page tabs of both consoles", [&] {
              for (QTabWidget* tabs : {main->SSTab1, dispensers->SSTab1}) {
                  tabs->setCurrentIndex(0);
-                 byItsAction(QAccessible::queryAccessibleInterface(tabs->tabBar())->child(1), QAccessibleActionInterface::pressAction());
+                 ASSERT_TRUE(byItsAction(QAccessible::queryAccessibleInterface(tabs->tabBar())->child(1), QAccessibleActionInterface::pressAction()));
                  EXPECT_EQ(tabs->currentIndex(), 1);
              }
          }},
         {"the MIFARE card types", [&] {
-             byItsAction(mifare->RFCARDTYPEOption[1]);
+             ASSERT_TRUE(byItsAction(mifare->RFCARDTYPEOption[1]));
              EXPECT_TRUE(mifare->Option1[39]->isEnabled());
              EXPECT_TRUE(mifare->lockNumberCmd[15]->isEnabled());
-             byItsAction(mifare->RFCARDTYPEOption[2]);
+             ASSERT_TRUE(byItsAction(mifare->RFCARDTYPEOption[2]));
              EXPECT_FALSE(mifare->Option1[16]->isEnabled());
              EXPECT_FALSE(mifare->CmdRpassword->isEnabled());
              EXPECT_TRUE(mifare->RFTextLIST[6]->isVisibleTo(mifare));
              EXPECT_FALSE(mifare->RFTextLIST[5]->isVisibleTo(mifare));
-             byItsAction(mifare->RFCARDTYPEOption[0]);
+             ASSERT_TRUE(byItsAction(mifare->RFCARDTYPEOption[0]));
              EXPECT_FALSE(mifare->Option1[16]->isEnabled());
              EXPECT_TRUE(mifare->CmdRpassword->isEnabled());
              EXPECT_TRUE(mifare->RFTextLIST[5]->isVisibleTo(mifare));
          }},
         {"a MIFARE sector and block, then a read", [&] {
              mifare->Option1[2]->click();
-             byItsAction(mifare->Option1[5]);
+             ASSERT_TRUE(byItsAction(mifare->Option1[5]));
              EXPECT_EQ(mifare->Labelpass->text(), QStringLiteral("5 扇区密码"));
              EXPECT_EQ(mifare->Text1_0->text(), QStringLiteral("5 扇区"));
              EXPECT_EQ(RFSectorNo, 5);
              EXPECT_TRUE(mifare->p[0]->text().isEmpty());
-             byItsAction(mifare->lockNumberCmd[1]);
+             ASSERT_TRUE(byItsAction(mifare->lockNumberCmd[1]));
              EXPECT_EQ(RFBlockNo, 1);
              sim->clearReceived();
              ui.clear();
@@ -136,10 +140,11 @@ TEST_F(AccessibleActions, AnActionDoesWhatAClickDoes)
          }},
         {"the park position chosen in its dialog", [&] {
              sim->clearReceived();
-             inDialog<CardPosition>(main->IRWeizhi, [](CardPosition& d) {
-                 byItsAction(d.Option(5));
+             const auto step = [](CardPosition& d) {
+                 ASSERT_TRUE(byItsAction(d.Option(5)));
                  d.Command1->click();
-             });
+             };
+             ASSERT_NO_FATAL_FAILURE(inDialog<CardPosition>(main->IRWeizhi, step));
              EXPECT_EQ(lastFrame(), ReaderFrame(0x2E, 0x34));
              EXPECT_EQ(ParkPosition, 5);
              inDialog<CardPosition>(main->IRWeizhi, [](CardPosition& d) {
@@ -149,43 +154,44 @@ TEST_F(AccessibleActions, AnActionDoesWhatAClickDoes)
          }},
         {"the SAM voltage", [&] {
              uint8_t voltage = 0;
-             inDialog<SimCard>(contact->findChild<QPushButton*>(QStringLiteral("SIMRUN")), [&](SimCard& d) {
-                 byItsAction(d.SAMVOLTAGEOption[2]);
+             const auto step = [&](SimCard& d) {
+                 ASSERT_TRUE(byItsAction(d.SAMVOLTAGEOption[2]));
                  voltage = d.SAMVoltage;
                  d.reject();
-             });
+             };
+             ASSERT_NO_FATAL_FAILURE(inDialog<SimCard>(contact->findChild<QPushButton*>(QStringLiteral("SIMRUN")), step));
              EXPECT_EQ(voltage, 0x2F);
          }},
         {"an AT88SC102 zone", [&] {
              Atc102Page* page = contact->atc102Page;
-             byItsAction(page->ATC102A4area[6]);
+             ASSERT_TRUE(byItsAction(page->ATC102A4area[6]));
              EXPECT_TRUE(page->ATC102A4area[6]->isChecked());
              EXPECT_NE(page->ICLabel110_13->text(), page->ICLabel110_12->text());
          }},
         {"the record file", [&] {
-             byItsAction(main->CheckRecordToFile);
+             ASSERT_TRUE(byItsAction(main->CheckRecordToFile));
              EXPECT_FALSE(main->SaveToFileNameLabel->text().isEmpty());
-             byItsAction(main->CheckRecordToFile);
+             ASSERT_TRUE(byItsAction(main->CheckRecordToFile));
              EXPECT_TRUE(main->SaveToFileNameLabel->text().isEmpty());
          }},
         {"the ZAN-HUV/JEX count", [&] {
-             byItsAction(huv->CheckHUV1);
+             ASSERT_TRUE(byItsAction(huv->CheckHUV1));
              EXPECT_TRUE(huv->CheckHUV1->isChecked());
              EXPECT_TRUE(huv->TextHUV1->isEnabled());
              EXPECT_EQ(huv->TextHUV1->text(), QStringLiteral("35"));
-             byItsAction(huv->CheckHUV1);
+             ASSERT_TRUE(byItsAction(huv->CheckHUV1));
              EXPECT_FALSE(huv->TextHUV1->isEnabled());
          }},
         {"the ZAN-GWO/LYF count", [&] {
-             byItsAction(gwo->CheckGWO1);
+             ASSERT_TRUE(byItsAction(gwo->CheckGWO1));
              EXPECT_TRUE(gwo->AutonumberGWO->isEnabled());
-             byItsAction(gwo->CheckGWO1);
+             ASSERT_TRUE(byItsAction(gwo->CheckGWO1));
              EXPECT_FALSE(gwo->AutonumberGWO->isEnabled());
          }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.control);
-        r.actAndCheck();
+        ASSERT_NO_FATAL_FAILURE(r.actAndCheck());
     }
 }
 

@@ -250,41 +250,41 @@ protected:
         return {
             {"the ZAN-HUV/JEX count box at start", [=](const Measure& measure) {
                  EXPECT_TRUE(showForTyping(huv->TextHUV1));
-                 measure(huv->TextHUV1);
+                 ASSERT_NO_FATAL_FAILURE(measure(huv->TextHUV1));
              }, onBox(QPalette::Mid)},
             {"a MIFARE key box after a sector choice, a key typed", [=](const Measure& measure) {
                  EXPECT_TRUE(showForTyping(mifare->Option1[1]));
                  QTest::mouseClick(mifare->Option1[1], Qt::LeftButton);
                  mifare->p[0]->setFocus(Qt::TabFocusReason);
                  QTest::keyClicks(mifare->p[0], QStringLiteral("7b"));
-                 measure(mifare->p[0]);
+                 ASSERT_NO_FATAL_FAILURE(measure(mifare->p[0]));
              }, onBox(QPalette::HighlightedText)},
             {"the ZAN-GWO/LYF count box ticked", [=](const Measure& measure) {
                  tick(gwo->CheckGWO1, true);
-                 measure(gwo->AutonumberGWO);
+                 ASSERT_NO_FATAL_FAILURE(measure(gwo->AutonumberGWO));
              }, onBox(QPalette::HighlightedText)},
             {"the ZAN-HUV/JEX count box ticked", [=](const Measure& measure) {
                  tick(huv->CheckHUV1, true);
-                 measure(huv->TextHUV1);
+                 ASSERT_NO_FATAL_FAILURE(measure(huv->TextHUV1));
              }, onBox(QPalette::HighlightedText)},
             {"the ZAN-GWO/LYF count box unticked", [=](const Measure& measure) {
                  tick(gwo->CheckGWO1, true);
                  tick(gwo->CheckGWO1, false);
-                 measure(gwo->AutonumberGWO);
+                 ASSERT_NO_FATAL_FAILURE(measure(gwo->AutonumberGWO));
              }, onBox(QPalette::Mid)},
             {"the ZAN-HUV/JEX count box unticked", [=](const Measure& measure) {
                  tick(huv->CheckHUV1, true);
                  tick(huv->CheckHUV1, false);
-                 measure(huv->TextHUV1);
+                 ASSERT_NO_FATAL_FAILURE(measure(huv->TextHUV1));
              }, onBox(QPalette::Mid)},
             {"the time row", [this](const Measure& measure) {
                  EXPECT_TRUE(showForTyping(main->TIMELabel1));
-                 measure(main->TIMELabel1);
+                 ASSERT_NO_FATAL_FAILURE(measure(main->TIMELabel1));
              }, [](const QPalette&, QPalette::ColorGroup) { return Colours{QColor(0x90, 0xee, 0x90), Qt::black}; }},
             {"the dispenser monitor's notes", [this](const Measure& measure) {
                  DispenserMonitorPage* page = dispensers->monitorPage;
                  EXPECT_TRUE(showForTyping(page->note1));
-                 for (QLabel* note : {page->note1, page->note2, page->note3}) measure(note);
+                 for (QLabel* note : {page->note1, page->note2, page->note3}) ASSERT_NO_FATAL_FAILURE(measure(note));
              }, ownColour(Qt::red)},
             {"the record file's name, recording", [this](const Measure& measure) {
                  readerOf("TOQ");
@@ -292,18 +292,18 @@ protected:
                  QTest::mouseClick(main->CheckRecordToFile, Qt::LeftButton);
                  EXPECT_FALSE(main->SaveToFileNameLabel->text().isEmpty());
                  EXPECT_TRUE(main->SaveToFileNameLabel->font().bold());
-                 measure(main->SaveToFileNameLabel);
+                 ASSERT_NO_FATAL_FAILURE(measure(main->SaveToFileNameLabel));
              }, ownColour(Qt::red)},
             {"the command-line hint under the pointer", [=](const Measure& measure) {
                  EXPECT_TRUE(showForTyping(monitor->OpenshuomingFormLabel1));
                  QTest::mouseMove(monitor->OpenshuomingFormLabel1, QPoint(4, 4));
-                 measure(monitor->OpenshuomingFormLabel1);
+                 ASSERT_NO_FATAL_FAILURE(measure(monitor->OpenshuomingFormLabel1));
              }, ownColour(Qt::red)},
             {"the command-line hint, the pointer moved on over its frame", [=](const Measure& measure) {
                  EXPECT_TRUE(showForTyping(monitor->OpenshuomingFormLabel1));
                  QTest::mouseMove(monitor->OpenshuomingFormLabel1, QPoint(4, 4));
                  QTest::mouseMove(monitor->CommandLineFrame, QPoint(1, 1));
-                 measure(monitor->OpenshuomingFormLabel1);
+                 ASSERT_NO_FATAL_FAILURE(measure(monitor->OpenshuomingFormLabel1));
              }, inRole(QPalette::ButtonText)},
             {"the sensor dialog's \"On\" of a sensor that reports on", [this](const Measure& measure) {
                  readerOf("TOQ");
@@ -313,7 +313,7 @@ protected:
                      d.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
                      return d.result();
                  });
-                 main->SensorState->click();
+                 ASSERT_NO_FATAL_FAILURE(main->SensorState->click());
                  EXPECT_EQ(ui.dialogsRun, std::vector<QString>{QStringLiteral("SensorStateFormTOQ")});
                  ui.clear();
              }, ownColour(Qt::red)},
@@ -333,7 +333,7 @@ protected:
             }
             QApplication::processEvents();
             ASSERT_EQ(w->isActiveWindow(), atWork);
-            check(atWork);
+            ASSERT_NO_FATAL_FAILURE(check(atWork));
         }
     }
 
@@ -348,7 +348,7 @@ protected:
         w->clearFocus();
         const bool isBox = qobject_cast<QLineEdit*>(w);
         const int inset = isBox ? w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w) + 1 : 0;
-        atWorkAndElsewhere(w, [&](bool atWork) {
+        const auto measured = [&](bool atWork) {
             const QPalette::ColorGroup group = !w->isEnabled() ? QPalette::Disabled : atWork ? QPalette::Active : QPalette::Inactive;
             const Colours want = s.expected(scheme, group);
             const Drawn d = drawn(w, inset);
@@ -357,7 +357,8 @@ protected:
             EXPECT_TRUE(d.shows(want.text)) << "group " << group << ": no pixel of " << want.text.name().toStdString();
             EXPECT_LE(d.contrast, contrast(want.text, want.background) + 0.05)
                 << "group " << group << ": " << d.text.name().toStdString() << " stands out more than " << want.text.name().toStdString();
-        });
+        };
+        ASSERT_NO_FATAL_FAILURE(atWorkAndElsewhere(w, measured));
     }
 
     // What a card-path drawing paints, in its window at work and with another window active:
@@ -366,7 +367,7 @@ protected:
     {
         SCOPED_TRACE(drawing->objectName().toStdString());
         ASSERT_TRUE(showForTyping(drawing));
-        atWorkAndElsewhere(drawing, [&](bool atWork) {
+        const auto measured = [&](bool atWork) {
             const QPalette::ColorGroup group = atWork ? QPalette::Active : QPalette::Inactive;
             const QImage image = drawing->grab().toImage();
             const auto pixel = [&](int x, int y) { return image.pixelColor(QPoint(x, y) * image.devicePixelRatio()).name().toStdString(); };
@@ -379,7 +380,8 @@ protected:
                     << l.name.toStdString() << " group " << group;
             }
             EXPECT_GT(shown, 0);
-        });
+        };
+        ASSERT_NO_FATAL_FAILURE(atWorkAndElsewhere(drawing, measured));
     }
 
     // Changes the scheme to the next two in the table, checking after each change, and back to
@@ -392,7 +394,7 @@ protected:
             SCOPED_TRACE("changed to " + name);
             const QPalette scheme = schemeNamed(name);
             give(scheme);
-            checkIn(scheme);
+            ASSERT_NO_FATAL_FAILURE(checkIn(scheme));
         }
         give(schemeNamed(GetParam()));
     }
@@ -401,7 +403,7 @@ protected:
     void followTwoChanges(const std::function<void(const QPalette&)>& give)
     {
         for (const State& s : states())
-            s.show([&](QWidget* w) { twoChanges(give, [&](const QPalette& scheme) { check(s, w, scheme); }); });
+            ASSERT_NO_FATAL_FAILURE(s.show([&](QWidget* w) { twoChanges(give, [&](const QPalette& scheme) { check(s, w, scheme); }); }));
     }
 
     // Both card-path drawings with every other card line shown, checked after each of two changes
@@ -415,14 +417,15 @@ protected:
         };
         DispenserDrawing* const drawings[] = {dispensers->huvPage->drawing, dispensers->gwoPage->drawing};
         for (DispenserDrawing* d : drawings) show(d, false);
-        twoChanges(give, [&](const QPalette& scheme) {
+        const auto checkEach = [&](const QPalette& scheme) {
             for (DispenserDrawing* d : drawings) {
-                checkDrawing(d, scheme);
+                ASSERT_NO_FATAL_FAILURE(checkDrawing(d, scheme));
                 show(d, true);
-                checkDrawing(d, scheme);
+                ASSERT_NO_FATAL_FAILURE(checkDrawing(d, scheme));
                 show(d, false);
             }
-        });
+        };
+        ASSERT_NO_FATAL_FAILURE(twoChanges(give, checkEach));
     }
 };
 
@@ -449,19 +452,19 @@ void giveEveryWidget(const QPalette& scheme)
 TEST_P(BoxColours, ColouredBoxesAndTextsReadInTheScheme)
 {
     const QPalette scheme = QApplication::palette();
-    for (const State& s : states()) s.show([&](QWidget* w) { check(s, w, scheme); });
+    for (const State& s : states()) ASSERT_NO_FATAL_FAILURE(s.show([&](QWidget* w) { check(s, w, scheme); }));
 }
 
 // The desktop changes its scheme while the consoles run, twice in a row: the boxes and texts
 // take their colours anew each time.
-TEST_P(BoxColours, ColouredBoxesAndTextsFollowTwoChangesOfScheme) { followTwoChanges(giveTheApplication); }
+TEST_P(BoxColours, ColouredBoxesAndTextsFollowTwoChangesOfScheme) { ASSERT_NO_FATAL_FAILURE(followTwoChanges(giveTheApplication)); }
 
 // So too where the desktop gives every widget the whole palette itself.
-TEST_P(BoxColours, ColouredBoxesAndTextsFollowTwoChangesOfSchemeGivenToEveryWidget) { followTwoChanges(giveEveryWidget); }
+TEST_P(BoxColours, ColouredBoxesAndTextsFollowTwoChangesOfSchemeGivenToEveryWidget) { ASSERT_NO_FATAL_FAILURE(followTwoChanges(giveEveryWidget)); }
 
 // The dispensers' card lines take the new window-background colour each time, either way.
-TEST_P(BoxColours, CardLinesFollowTwoChangesOfScheme) { drawingsFollowTwoChanges(giveTheApplication); }
+TEST_P(BoxColours, CardLinesFollowTwoChangesOfScheme) { ASSERT_NO_FATAL_FAILURE(drawingsFollowTwoChanges(giveTheApplication)); }
 
-TEST_P(BoxColours, CardLinesFollowTwoChangesOfSchemeGivenToEveryWidget) { drawingsFollowTwoChanges(giveEveryWidget); }
+TEST_P(BoxColours, CardLinesFollowTwoChangesOfSchemeGivenToEveryWidget) { ASSERT_NO_FATAL_FAILURE(drawingsFollowTwoChanges(giveEveryWidget)); }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, BoxColours, testing::Values("fusion", "darker", "airy", "dusk"));

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
@@ -178,11 +179,11 @@ protected:
         ASSERT_TRUE(showForTyping(mifare->Option1[1]));
         QTest::mouseClick(mifare->Option1[1], Qt::LeftButton);
         checkBoxesOf(main.get());
-        checkDialogOf(main->extraPage->IRLEDCMD2);
-        checkDialogOf(main->extraPage->IRLEDCMD4);
-        checkDialogOf(main->IRPOP, [](QDialog& d) {
+        ASSERT_NO_FATAL_FAILURE(checkDialogOf(main->extraPage->IRLEDCMD2));
+        ASSERT_NO_FATAL_FAILURE(checkDialogOf(main->extraPage->IRLEDCMD4));
+        ASSERT_NO_FATAL_FAILURE(checkDialogOf(main->IRPOP, [](QDialog& d) {
             QTest::mouseClick(static_cast<PopOptionFormTOQ&>(d).Label1, Qt::LeftButton);
-        });
+        }));
         for (QCheckBox* count : {dispensers->huvPage->CheckHUV1, dispensers->gwoPage->CheckGWO1}) {
             ASSERT_TRUE(showForTyping(count));
             if (!count->isChecked()) QTest::mouseClick(count, Qt::LeftButton);
@@ -246,7 +247,7 @@ private:
     QString savedStyle_;
 };
 
-TEST_P(WholeText, BoxesShowTheWidestTextTheyTake) { checkEveryBox(); }
+TEST_P(WholeText, BoxesShowTheWidestTextTheyTake) { ASSERT_NO_FATAL_FAILURE(checkEveryBox()); }
 
 // The desktop changes the style or the font while the consoles run: the boxes follow.
 class WholeTextAfterAChange : public WholeText {
@@ -256,13 +257,13 @@ protected:
 
 TEST_P(WholeTextAfterAChange, BoxesFollowAChangeOfStyleAndFont)
 {
-    checkEveryBox();
+    ASSERT_NO_FATAL_FAILURE(checkEveryBox());
     const QFont saved = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(saved); });
     QFont larger = saved;
     larger.setPointSize(11);  // GNOME's
     QApplication::setFont(larger);
-    checkEveryBox();
-    QApplication::setFont(saved);
+    ASSERT_NO_FATAL_FAILURE(checkEveryBox());
 }
 
 const auto styleName = [](const testing::TestParamInfo<const char*>& info) {

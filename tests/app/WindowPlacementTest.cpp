@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTest>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -51,8 +52,9 @@ protected:
         ASSERT_GT((wholeFrame(console).center() - area.center()).manhattanLength(), 100);
     }
 
-    // Opens one modal window by its route and returns where its middle stood when it opened.
-    QPoint middleOfModal(const QString& name, const std::function<void()>& open)
+    // Opens one modal window by its route and returns where its middle stood when it opened;
+    // nothing where the route failed.
+    std::optional<QPoint> middleOfModal(const QString& name, const std::function<void()>& open)
     {
         ui.clear();
         QPoint middle;
@@ -63,6 +65,7 @@ protected:
             return int(QDialog::Rejected);
         });
         open();
+        if (HasFatalFailure()) return std::nullopt;
         EXPECT_TRUE(!ui.dialogsRun.empty() && ui.dialogsRun.back() == name)
             << "opened: " << QStringList(ui.dialogsRun.begin(), ui.dialogsRun.end()).join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(ui.dialogSteps.size(), scripted) << "the window never opened";
@@ -79,7 +82,7 @@ TEST_F(WindowPlacement, CentredWindowsOpenInTheMiddleOfTheScreen)
 {
     struct Case {
         const char* window;
-        std::function<QPoint()> open;  // returns the window's middle as it opened
+        std::function<std::optional<QPoint>()> open;  // returns the window's middle as it opened
     };
     const auto reader = [this](const char* model, const char* window, std::function<void()> route) {
         return Case{window, [=] {
@@ -151,15 +154,16 @@ TEST_F(WindowPlacement, CentredWindowsOpenInTheMiddleOfTheScreen)
          }},
         dispenser("ZANHUVDoorSetForm", [this] { dispensers->huvPage->INHUV->click(); }),
     };
-    openAside(*main);
-    openAside(*dispensers);
+    ASSERT_NO_FATAL_FAILURE(openAside(*main));
+    ASSERT_NO_FATAL_FAILURE(openAside(*dispensers));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
-        const QPoint middle = c.open();
+        const std::optional<QPoint> middle = c.open();
+        ASSERT_TRUE(middle) << "its route failed";
         // The port dialog's own formula centres it on the whole screen, taskbar included.
         const QPoint expected = QLatin1String(c.window) == QLatin1String("Comportset") ? screen.center() : area.center();
-        EXPECT_TRUE(nearly(middle, expected))
-            << "middle at " << at(middle).toStdString() << ", the screen's at " << at(expected).toStdString();
+        EXPECT_TRUE(nearly(*middle, expected))
+            << "middle at " << at(*middle).toStdString() << ", the screen's at " << at(expected).toStdString();
     }
     // The consoles stayed aside all along: what was centred was not centred over them.
     EXPECT_EQ(wholeFrame(*main).topLeft(), area.topLeft());
@@ -171,8 +175,8 @@ TEST_F(WindowPlacement, CentredWindowsOpenInTheMiddleOfTheScreen)
 // the middle again.
 TEST_F(WindowPlacement, OnlyTheOpeningPlacesAWindow)
 {
-    openAside(*main);
-    openAside(*dispensers);
+    ASSERT_NO_FATAL_FAILURE(openAside(*main));
+    ASSERT_NO_FATAL_FAILURE(openAside(*dispensers));
     const QPoint aside = area.topLeft() + QPoint(30, 40);
     QPoint restoredAt, shownAgainAt;
 
@@ -190,8 +194,9 @@ TEST_F(WindowPlacement, OnlyTheOpeningPlacesAWindow)
     });
     find<QPushButton>(QStringLiteral("CPURUN"))->click();
     EXPECT_EQ(restoredAt, aside) << at(restoredAt).toStdString();
-    const QPoint reopened = middleOfModal(QStringLiteral("CPUCARD"), [this] { find<QPushButton>(QStringLiteral("CPURUN"))->click(); });
-    EXPECT_TRUE(nearly(reopened, area.center())) << at(reopened).toStdString();
+    const std::optional<QPoint> reopened = middleOfModal(QStringLiteral("CPUCARD"), [this] { find<QPushButton>(QStringLiteral("CPURUN"))->click(); });
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(nearly(*reopened, area.center())) << at(*reopened).toStdString();
 
     ui.dialogSteps.push_back([&](QDialog& d) {
         EXPECT_TRUE(settled(d));
@@ -338,7 +343,7 @@ TEST_F(WindowPlacement, AnOpeningAsksTheXServerLittle)
         return [&w](const std::function<void(QWidget&)>& count) {
             w.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-            count(w);
+            ASSERT_NO_FATAL_FAILURE(count(w));
         };
     };
     const auto modal = [this](const char* button) {
@@ -347,7 +352,7 @@ TEST_F(WindowPlacement, AnOpeningAsksTheXServerLittle)
                 count(d);
                 return int(QDialog::Rejected);
             });
-            find<QPushButton>(QLatin1String(button))->click();
+            ASSERT_NO_FATAL_FAILURE(find<QPushButton>(QLatin1String(button))->click());
             EXPECT_TRUE(ui.dialogSteps.empty()) << "the window never opened";
             ui.dialogSteps.clear();
         };
@@ -366,7 +371,7 @@ TEST_F(WindowPlacement, AnOpeningAsksTheXServerLittle)
         SCOPED_TRACE(c.window);
         const std::uint64_t before = x11RoundTrips();
         const std::uint64_t atMost = onX11 ? 1 + (windowManagerReportsFrames() ? 1 : 0) + (before == 0 ? 1 : 0) : 0;
-        c.open([&](QWidget& w) {
+        const auto counted = [&](QWidget& w) {
             ASSERT_TRUE(settled(w));
             EXPECT_FALSE(stillOpening(w));
             const std::uint64_t asked = x11RoundTrips() - before;
@@ -375,7 +380,8 @@ TEST_F(WindowPlacement, AnOpeningAsksTheXServerLittle)
             if (onX11) {
                 EXPECT_GT(asked, 0u);
             }
-        });
+        };
+        ASSERT_NO_FATAL_FAILURE(c.open(counted));
     }
 }
 

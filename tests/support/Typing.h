@@ -44,19 +44,24 @@ inline void typeKeys(QWidget* target, const QString& text)
 }
 
 // Focuses an editable list, selects what it shows and types text over it; Enter afterwards
-// when asked.
-inline void typeInto(QComboBox* list, const QString& text, bool enter = false)
+// when asked. It fails, and types nothing of text, where the list cannot get the keyboard or
+// what it shows is not selected.
+[[nodiscard]] inline testing::AssertionResult typeInto(QComboBox* list, const QString& text, bool enter = false)
 {
-    ASSERT_TRUE(showForTyping(list));
+    if (!showForTyping(list)) return testing::AssertionFailure() << list->objectName().toStdString() << " never had the keyboard";
     list->setFocus(Qt::TabFocusReason);
     QWidget* focus = QApplication::focusWidget();
-    ASSERT_TRUE(focus == list || focus == list->lineEdit())
-        << "focus on " << (focus ? focus->objectName().toStdString() : "nothing") << " active "
-        << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+    if (focus != list && focus != list->lineEdit())
+        return testing::AssertionFailure()
+               << "focus on " << (focus ? focus->objectName().toStdString() : "nothing") << " active "
+               << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
     QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
-    ASSERT_EQ(list->lineEdit()->selectedText(), list->currentText());
+    if (list->lineEdit()->selectedText() != list->currentText())
+        return testing::AssertionFailure() << "selected \"" << list->lineEdit()->selectedText().toStdString() << "\" of \""
+                                           << list->currentText().toStdString() << "\"";
     typeKeys(focus, text);
     if (enter) QTest::keyClick(focus, Qt::Key_Return);
+    return testing::AssertionSuccess();
 }
 
 // Picks a row of a list as the operator does: Tab takes the focus to the list (what had the focus

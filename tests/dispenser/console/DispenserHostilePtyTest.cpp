@@ -78,7 +78,7 @@ TEST(DispenserHostilePty, HuvBabbleThenUnplugAndReplug)
     HuvSim sim;
     sim.operationMs = 0;  // an issue is done by the next status query
     auto server = std::make_unique<PtyServer>(sim);
-    repoint(c.link, server->path());
+    ASSERT_TRUE(repoint(c.link, server->path()));
     HuvPage& page = *c.main->huvPage;
     ASSERT_TRUE(c.setPort<DispenserPortDialog>(page.ComSetHUV));
     ASSERT_TRUE(c.ui.boxes.empty()) << c.ui.onlyBoxText().toStdString();
@@ -114,7 +114,7 @@ TEST(DispenserHostilePty, HuvBabbleThenUnplugAndReplug)
     HuvSim back;
     back.operationMs = 0;
     server = std::make_unique<PtyServer>(back);
-    repoint(c.link, server->path());
+    ASSERT_TRUE(repoint(c.link, server->path()));
     c.ui.clear();
     EXPECT_TRUE(c.setPort<DispenserPortDialog>(page.ComSetHUV));
     EXPECT_TRUE(c.ui.boxes.empty()) << c.ui.onlyBoxText().toStdString();
@@ -134,7 +134,7 @@ TEST(DispenserHostilePty, GwoBabbleThenUnplugAndReplug)
     sim.issueMs = 0;  // the card is out at once: no real time passes waiting for it
     sim.showMs = 60000;
     auto server = std::make_unique<PtyServer>(sim);
-    repoint(c.link, server->path());
+    ASSERT_TRUE(repoint(c.link, server->path()));
     GwoPage& page = *c.main->gwoPage;
     ASSERT_TRUE(c.setPort<ComPortSetGWO>(page.ComSetGWO));
     page.onTimerGWOTick();
@@ -179,7 +179,7 @@ TEST(DispenserHostilePty, GwoBabbleThenUnplugAndReplug)
     back.issueMs = 0;
     back.showMs = 60000;
     server = std::make_unique<PtyServer>(back);
-    repoint(c.link, server->path());
+    ASSERT_TRUE(repoint(c.link, server->path()));
     c.ui.clear();
     EXPECT_TRUE(c.setPort<ComPortSetGWO>(page.ComSetGWO));
     EXPECT_TRUE(c.ui.boxes.empty()) << c.ui.onlyBoxText().toStdString();

@@ -38,7 +38,6 @@ protected:
         page->ComSetGWO->click();
         return result == QDialog::Accepted;
     }
-    void openPort() { ASSERT_TRUE(setPort()); }
     bool shown(int line) const { return page->drawing->lineShown(QStringLiteral("LineGWO%1").arg(line)); }
     // Lets the page's timers fire for ms of the clock, as the event loop would.
     void run(int64_t ms)

@@ -13,7 +13,7 @@ class GwoHostileTest : public GwoFixture {
 protected:
     void openPage()
     {
-        openPort();
+        ASSERT_TRUE(setPort());
         run(300);  // two polls: the second enables the issue
         ASSERT_TRUE(ui.boxes.empty());
     }
@@ -38,7 +38,7 @@ protected:
 
 TEST_F(GwoHostileTest, UnderBabbleThePollAndEveryCommandEndInTimeSilently)
 {
-    openPage();
+    ASSERT_NO_FATAL_FAILURE(openPage());
     sim.setPersistentFault(GwoSim::Fault::Babble);
     sim.clearReceived();
     run(10000);
@@ -72,7 +72,7 @@ TEST_F(GwoHostileTest, UnderBabbleThePollAndEveryCommandEndInTimeSilently)
 TEST_F(GwoHostileTest, BabbleMidRunFailsSilentlyAndTheStopEndsTheRun)
 {
     sim.showMs = 60000;  // an issue's outcome stays to be seen after the noise
-    openPage();
+    ASSERT_NO_FATAL_FAILURE(openPage());
     startRun(QStringLiteral("3"));
     sim.setPersistentFault(GwoSim::Fault::Babble);
     run(20000);
@@ -126,7 +126,7 @@ protected:
 
 TEST_P(GwoVanish, EachCommandEndsWithTheLinkBoxAndTheDialogOpensThePortAgain)
 {
-    openPage();
+    ASSERT_NO_FATAL_FAILURE(openPage());
     QPushButton* const buttons[] = {page->FakaGWO, page->APGWO, page->RSGWO, page->IPGWO};
     for (QPushButton* b : buttons) {
         SCOPED_TRACE(b->objectName().toStdString());
@@ -143,7 +143,7 @@ TEST_P(GwoVanish, EachCommandEndsWithTheLinkBoxAndTheDialogOpensThePortAgain)
 
 TEST_P(GwoVanish, ThePollStopsWithOneBox)
 {
-    openPage();
+    ASSERT_NO_FATAL_FAILURE(openPage());
     ui.clear();
     sim.injectNext(GetParam().fault);
     run(300);
@@ -155,7 +155,7 @@ TEST_P(GwoVanish, ARunEndsWithOneBox)
 {
     for (bool underReissue : {false, true}) {
         SCOPED_TRACE(underReissue ? "the next issue" : "a poll");
-        openPage();
+        ASSERT_NO_FATAL_FAILURE(openPage());
         startRun(QStringLiteral("9"));
         run(1000);  // a success seen, the next issue waiting
         ASSERT_TRUE(page->FakaTimeGWO->isActive());

@@ -11,7 +11,7 @@ using GwoPageTest = GwoFixture;
 
 TEST_F(GwoPageTest, PortClosedUnderThePollShowsOneBoxOnly)
 {
-    openPort();
+    ASSERT_TRUE(setPort());
     run(300);
     page->MSCommGWO.setPortOpen(false);
     run(5000);
@@ -28,7 +28,7 @@ TEST_F(GwoPageTest, PortClosedUnderThePollShowsOneBoxOnly)
 
 TEST_F(GwoPageTest, VanishedDispenserShowsOneBoxAndTheConsoleGoesOn)
 {
-    openPort();
+    ASSERT_TRUE(setPort());
     run(300);
     device->hangUp();
     run(5000);
@@ -54,7 +54,7 @@ TEST_F(GwoPageTest, LoadFillsTheAddressesAndLeavesCommandsOff)
 
 TEST_F(GwoPageTest, PollQueriesAnswersAndDraws)
 {
-    openPort();
+    ASSERT_TRUE(setPort());
     device->clearWritten();
     run(100);
     const QByteArray sent(reinterpret_cast<const char*>(device->written().data()), int(device->written().size()));
@@ -76,7 +76,7 @@ TEST_F(GwoPageTest, PollQueriesAnswersAndDraws)
 
 TEST_F(GwoPageTest, IssueIsCountedWhenThePollSeesItsOutcome)
 {
-    openPort();
+    ASSERT_TRUE(setPort());
     run(300);  // two polls: the second enables the issue
     page->FakaGWO->click();
     EXPECT_EQ(counterTexts(), QStringList({"1", "0", "0", "0"}));
@@ -96,7 +96,7 @@ TEST_F(GwoPageTest, IssueIsCountedWhenThePollSeesItsOutcome)
 
 TEST_F(GwoPageTest, ManualQueryShowsTheCharactersAndDropsAPendingIssue)
 {
-    openPort();
+    ASSERT_TRUE(setPort());
     run(300);  // two polls: the second enables the issue
     page->FakaGWO->click();
     page->APGWO->click();
@@ -112,7 +112,7 @@ TEST_F(GwoPageTest, ManualQueryShowsTheCharactersAndDropsAPendingIssue)
 
 TEST_F(GwoPageTest, RunOfThreeCountsExactly)
 {
-    openPort();
+    ASSERT_TRUE(setPort());
     run(300);  // two polls: the second enables the issue
     startRun("3");
     EXPECT_TRUE(page->AutoStopGWO->isEnabled());
@@ -131,7 +131,7 @@ TEST_F(GwoPageTest, RunOfThreeCountsExactly)
 TEST_F(GwoPageTest, RunEndsOnAnEmptyHopper)
 {
     sim.setStock(2);
-    openPort();
+    ASSERT_TRUE(setPort());
     run(300);  // two polls: the second enables the issue
     startRun("5");
     run(30000);
@@ -156,7 +156,7 @@ TEST_F(GwoPageTest, RunEndedByTheStateStepLeavesIssuingOffOnAnEmptyHopper)
         {1, "1", {"发卡成功", "卡箱空"}},          // the run's last success takes the last card
         {0, "5", {"发卡命令不能执行", "卡箱空"}},  // the issue into the empty hopper is refused
     };
-    openPort();
+    ASSERT_TRUE(setPort());
     for (const Case& c : cases) {
         sim.setStock(c.stock);
         run(1000);
@@ -177,7 +177,7 @@ TEST_F(GwoPageTest, RunEndedByTheStateStepLeavesIssuingOffOnAnEmptyHopper)
 
 TEST_F(GwoPageTest, RunEndsOnAFailedIssue)
 {
-    openPort();
+    ASSERT_TRUE(setPort());
     run(300);  // two polls: the second enables the issue
     sim.failNextIssue();
     startRun("5");
@@ -189,7 +189,7 @@ TEST_F(GwoPageTest, RunEndsOnAFailedIssue)
 
 TEST_F(GwoPageTest, StopEndsARun)
 {
-    openPort();
+    ASSERT_TRUE(setPort());
     run(300);  // two polls: the second enables the issue
     startRun("9999");
     run(4000);
@@ -203,7 +203,7 @@ TEST_F(GwoPageTest, StopEndsARun)
 
 TEST_F(GwoPageTest, ClosingThePortMidRunStopsEverythingWithoutABox)
 {
-    openPort();
+    ASSERT_TRUE(setPort());
     run(300);  // two polls: the second enables the issue
     startRun("9999");
     run(1000);  // a success seen, the next issue waiting
@@ -221,7 +221,7 @@ TEST_F(GwoPageTest, ClosingThePortMidRunStopsEverythingWithoutABox)
 
 TEST_F(GwoPageTest, StartIsRefusedWithoutAValidCount)
 {
-    openPort();
+    ASSERT_TRUE(setPort());
     const std::pair<bool, const char*> cases[] = {{false, "3"}, {true, "0"}, {true, "abc"}, {true, "10000"}};
     for (const auto& [ticked, text] : cases) {
         ui.clear();
@@ -248,7 +248,7 @@ TEST_F(GwoPageTest, CountBoxFollowsItsTick)
 
 TEST_F(GwoPageTest, EmptyAddressRefusesEveryCommandBeforeItStarts)
 {
-    openPort();
+    ASSERT_TRUE(setPort());
     run(300);  // two polls: the second enables the issue
     sim.clearReceived();
     page->cmbAddressGWO->setCurrentText(QString());
@@ -277,7 +277,7 @@ TEST_F(GwoPageTest, EmptyAddressRefusesEveryCommandBeforeItStarts)
 
 TEST_F(GwoPageTest, BaudChange)
 {
-    openPort();
+    ASSERT_TRUE(setPort());
     run(300);  // two polls: the second enables the issue
     page->cmbBautGWO->setCurrentText("9600bps");
     page->CSGWO->click();
@@ -297,7 +297,7 @@ TEST_F(GwoPageTest, BaudChange)
     EXPECT_EQ(page->ListGWO1->count(), 0);
 
     // Not acknowledged: no box, the poll stays stopped.
-    openPort();
+    ASSERT_TRUE(setPort());
     ui.clear();
     sim.injectNext(GwoSim::Fault::Nak);
     page->CSGWO->click();
@@ -307,7 +307,7 @@ TEST_F(GwoPageTest, BaudChange)
 
 TEST_F(GwoPageTest, Reset)
 {
-    openPort();
+    ASSERT_TRUE(setPort());
     sim.injectNext(GwoSim::Fault::Silence);
     page->RSGWO->click();
     EXPECT_TRUE(ui.boxes.empty());
@@ -329,7 +329,7 @@ TEST_F(GwoPageTest, Reset)
 
 TEST_F(GwoPageTest, PreIssueAllowedAndForbidden)
 {
-    openPort();
+    ASSERT_TRUE(setPort());
     page->IPGWO->click();
     EXPECT_TRUE(sim.preIssue());
     EXPECT_TRUE(page->TimerGWO->isActive());
@@ -340,7 +340,7 @@ TEST_F(GwoPageTest, PreIssueAllowedAndForbidden)
 
 TEST_F(GwoPageTest, ListDoubleClickEmptiesIt)
 {
-    openPort();
+    ASSERT_TRUE(setPort());
     run(100);
     ASSERT_GT(page->ListGWO1->count(), 0);
     page->onListGWO1DoubleClicked();
@@ -352,7 +352,7 @@ TEST_F(GwoPageTest, DoubleClickAnywhereOnTheListEmptiesIt)
     bringForward(page);
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-    openPort();
+    ASSERT_TRUE(setPort());
     QWidget* area = page->ListGWO1->viewport();
     ASSERT_TRUE(area->isVisible()) << "the ZAN-GWO/LYF page is not in front";
     for (bool onItem : {true, false}) {
@@ -414,7 +414,7 @@ TEST_F(GwoPageTest, PortDialogFailures)
 
 TEST_F(GwoPageTest, FailedSecondAttemptClosesThePageAndEndsItsRun)
 {
-    openPort();
+    ASSERT_TRUE(setPort());
     run(300);
     startRun("9999");
     run(1000);
@@ -432,7 +432,7 @@ TEST_F(GwoPageTest, FailedSecondAttemptClosesThePageAndEndsItsRun)
 
 TEST_F(GwoPageTest, VanishedDispenserMidRunEndsTheRunWithOneBox)
 {
-    openPort();
+    ASSERT_TRUE(setPort());
     run(300);
     startRun("9999");
     run(1000);
@@ -494,12 +494,12 @@ TEST(GwoPageBoxes, NoPollRunsUnderABox)
 
 TEST_F(GwoPageTest, SettingThePortAgainEndsARun)
 {
-    openPort();
+    ASSERT_TRUE(setPort());
     run(300);
     startRun("9999");
     run(1000);
     ASSERT_TRUE(page->FakaTimeGWO->isActive());
-    openPort();
+    ASSERT_TRUE(setPort());
     EXPECT_FALSE(page->book.AutoRunGWO);
     EXPECT_FALSE(page->FakaTimeGWO->isActive());
     EXPECT_FALSE(page->AutoStopGWO->isEnabled());

@@ -55,7 +55,7 @@ protected:
 
 TEST_F(HuvHostileTest, UnderBabbleThePollAndEveryCommandEndInTimeSilently)
 {
-    openPage();
+    ASSERT_NO_FATAL_FAILURE(openPage());
     sim.persistent = HuvSim::Fault::Babble;
     ui.clear();
     sim.clearReceived();
@@ -98,10 +98,10 @@ TEST_F(HuvHostileTest, BabbleMidRunStallsTheStepsAndTheRunGoesOnOnceTheDeviceBeh
     for (bool outMode : {false, true}) {
         SCOPED_TRACE(outMode ? "out mode" : "capture mode");
         sim.position = HuvSim::NoCard;  // the last check's card is gone
-        openPage();
+        ASSERT_NO_FATAL_FAILURE(openPage());
         page->onCLEARDATAHUVClicked();
         ui.clear();
-        startRun(QStringLiteral("3"), outMode);
+        ASSERT_NO_FATAL_FAILURE(startRun(QStringLiteral("3"), outMode));
         run(2500);  // the first card is out; the run goes on to its next step
         ASSERT_EQ(label(6), QStringLiteral("1"));
         const int issued = sim.issued;
@@ -166,7 +166,7 @@ protected:
 
 TEST_P(HuvVanish, AStatusButtonEndsWithTheLinkBoxAndTheDialogOpensThePortAgain)
 {
-    openPage();
+    ASSERT_NO_FATAL_FAILURE(openPage());
     ui.clear();
     sim.injectNext(GetParam().fault);
     const int64_t t0 = clock.ticks();
@@ -179,7 +179,7 @@ TEST_P(HuvVanish, AStatusButtonEndsWithTheLinkBoxAndTheDialogOpensThePortAgain)
 
 TEST_P(HuvVanish, ThePollStopsWithOneBox)
 {
-    openPage();
+    ASSERT_NO_FATAL_FAILURE(openPage());
     ui.clear();
     sim.injectNext(GetParam().fault);
     run(600);
@@ -193,9 +193,9 @@ TEST_P(HuvVanish, ARunStepEndsTheRunWithOneBoxInEitherMode)
     for (bool outMode : {false, true}) {
         SCOPED_TRACE(outMode ? "out mode" : "capture mode");
         sim.position = HuvSim::NoCard;
-        openPage();
+        ASSERT_NO_FATAL_FAILURE(openPage());
         ui.clear();
-        startRun(QStringLiteral("9"), outMode);
+        ASSERT_NO_FATAL_FAILURE(startRun(QStringLiteral("9"), outMode));
         run(2500);
         ASSERT_EQ(label(6), QStringLiteral("1"));
         // The adapter goes under the step the run waits for: the capture's "AP", the next "FC0".
@@ -219,9 +219,9 @@ TEST_P(HuvVanish, ARunStepEndsTheRunWithOneBoxInEitherMode)
 
 TEST_P(HuvVanish, TheStopsFinalStatusQueryEndsWithOneBox)
 {
-    openPage();
+    ASSERT_NO_FATAL_FAILURE(openPage());
     ui.clear();
-    startRun(QStringLiteral("9"), false);
+    ASSERT_NO_FATAL_FAILURE(startRun(QStringLiteral("9"), false));
     run(2500);  // the card waits at the outlet for its capture
     ASSERT_TRUE(page->AutoRunHUV);
     sim.injectNext(GetParam().fault);

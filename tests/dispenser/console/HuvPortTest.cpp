@@ -74,6 +74,7 @@ TEST_F(HuvPortTest, TypedTextsAreJudgedAsTyped)
         ui.clear();
         QString text;
         int rows = -1, rowsBefore = -2;
+        testing::AssertionResult typed = testing::AssertionSuccess();
         ui.dialogSteps.push_back([&](QDialog& d) {
             auto* list = d.findChild<QComboBox*>(QLatin1String(c.list));
             auto& dlg = static_cast<DispenserPortDialog&>(d);  // it keeps the last case's texts
@@ -81,13 +82,15 @@ TEST_F(HuvPortTest, TypedTextsAreJudgedAsTyped)
             dlg.BaudCombo->setCurrentText(QStringLiteral("9600位/秒"));
             dlg.ParityCombo->setCurrentText(QStringLiteral("无校验"));
             rowsBefore = list->count();
-            typeInto(list, QString::fromUtf8(c.typed), c.enter);
+            typed = typeInto(list, QString::fromUtf8(c.typed), c.enter);
+            if (!typed) return QDialog::Rejected;
             text = list->currentText();
             rows = list->count();
             dlg.Command1->click();
             return QDialog::Rejected;
         });
         page->ComSetHUV->click();
+        ASSERT_TRUE(typed);
         EXPECT_EQ(text.toStdString(), c.typed);
         EXPECT_EQ(rows, rowsBefore);
         EXPECT_EQ(ui.onlyBoxText().toStdString(), c.box);

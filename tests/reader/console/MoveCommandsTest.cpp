@@ -233,7 +233,7 @@ TEST_F(MoveCommands, CardMoveTestRunsTwoCycles)
 TEST_F(MoveCommands, CardMoveTestStopsOnARefusalMidCycle)
 {
     useModel(QStringLiteral("TOQ"));
-    withTOQDialog([&](PopOptionFormTOQ& d) {
+    const auto step = [&](PopOptionFormTOQ& d) {
         startTest(d, QStringLiteral("5"));
         d.onTimer1Timer();
         d.onTimer2Timer();
@@ -263,7 +263,8 @@ TEST_F(MoveCommands, CardMoveTestStopsOnARefusalMidCycle)
         EXPECT_EQ(ui.boxes.size(), 1u);
         EXPECT_FALSE(d.testRunning());
         d.Command3->click();
-    });
+    };
+    ASSERT_NO_FATAL_FAILURE(withTOQDialog(step));
 }
 
 TEST_F(MoveCommands, CardMoveTestRefusesACountBelowOne)
@@ -319,7 +320,7 @@ TEST_F(MoveCommands, StopButtonAndRestart)
 TEST_F(MoveCommands, ClosingTheDialogStopsTheTest)
 {
     useModel(QStringLiteral("TOQ"));
-    withTOQDialog([&](PopOptionFormTOQ& d) {
+    const auto step = [&](PopOptionFormTOQ& d) {
         startTest(d, QStringLiteral("50"));
         d.onTimer1Timer();
         ASSERT_TRUE(d.Timer2->isActive());
@@ -330,7 +331,8 @@ TEST_F(MoveCommands, ClosingTheDialogStopsTheTest)
         d.onTimer2Timer();
         d.onTimer3Timer();
         d.onTimer1Timer();
-    });
+    };
+    ASSERT_NO_FATAL_FAILURE(withTOQDialog(step));
     EXPECT_TRUE(framesSent().empty());
     EXPECT_TRUE(ui.boxes.empty());
 

@@ -15,7 +15,7 @@ protected:
         onDialog<CardPosition>([&](CardPosition& d) {
             preselected = d.chosenIn(0);
             EXPECT_EQ(ParkChoice, preselected);
-            action(d);
+            ASSERT_NO_FATAL_FAILURE(action(d));
             EXPECT_FALSE(d.isVisible());
         });
         main->IRWeizhi->click();
@@ -93,14 +93,15 @@ TEST_F(ParkPositionTest, ACancelledChoiceIsForgottenAtTheFirstPosition)
     for (const Way& w : ways) {
         open(confirm(1));
         ASSERT_EQ(ParkPosition, 1);
-        EXPECT_EQ(open([&w](CardPosition& d) {
-                      w.toSecond(d);
-                      EXPECT_TRUE(d.Option(2)->isChecked()) << w.name;
-                      EXPECT_EQ(ParkChoice, 2) << w.name;
-                      d.Command2->click();
-                  }),
-                  1)
-            << w.name;
+        int kept = 0;
+        const auto step = [&w](CardPosition& d) {
+            ASSERT_NO_FATAL_FAILURE(w.toSecond(d));
+            EXPECT_TRUE(d.Option(2)->isChecked()) << w.name;
+            EXPECT_EQ(ParkChoice, 2) << w.name;
+            d.Command2->click();
+        };
+        ASSERT_NO_FATAL_FAILURE(kept = open(step));
+        EXPECT_EQ(kept, 1) << w.name;
         sim->clearReceived();
         ui.clear();
         EXPECT_EQ(open([](CardPosition& d) { d.Command1->click(); }), 1) << w.name;

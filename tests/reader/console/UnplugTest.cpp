@@ -69,7 +69,7 @@ TEST(UnplugOverPty, VanishedAdapterGivesTheLinkBoxAndReplugOpensAgain)
     auto sim = makeReaderSim(QStringLiteral("RIJ"));
     std::unique_ptr<ReaderSim> back;  // the replugged reader: outlives the server, even past a failed check
     auto server = std::make_unique<PtyServer>(*sim);
-    repoint(com1, server->path());
+    ASSERT_TRUE(repoint(com1, server->path()));
 
     PortReady = kFalse;
     RecordingUi ui;
@@ -96,7 +96,7 @@ TEST(UnplugOverPty, VanishedAdapterGivesTheLinkBoxAndReplugOpensAgain)
     // The adapter comes back on a new terminal; the port's path follows it.
     back = makeReaderSim(QStringLiteral("RIJ"));
     server = std::make_unique<PtyServer>(*back);
-    repoint(com1, server->path());
+    ASSERT_TRUE(repoint(com1, server->path()));
     ui.clear();
     ui.dialogSteps.push_back(portDialogOk());
     main.onIROpencomClicked();

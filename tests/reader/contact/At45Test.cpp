@@ -23,13 +23,13 @@ public:
         card45().pages[0x12] = p;
         set({{"AT45D041add1", "00"}, {"AT45D041add2", "12"}});
     }
-    void readPage() { expectBox("AT45D041Read", "读数据成功", "读数据"); }
+    [[nodiscard]] testing::AssertionResult readPage() { return oneBoxAfter("AT45D041Read", "读数据成功", "读数据"); }
     // Cells 0 to n-1 as the bytes they show.
     QString shown(int from, int n) { return cells(from, from + n); }
     void expectNothingSentBy(const char* button, const char* text)
     {
         sim->clearReceived();
-        expectBox(button, text, kWarning);
+        ASSERT_TRUE(oneBoxAfter(button, text, kWarning));
         EXPECT_TRUE(framesSent().empty());
     }
 };
@@ -56,19 +56,19 @@ TEST_F(At45, FramesOfResetAndRead)
     }
     // Page numbers are sent as typed, also past the card's last page.
     set({{"AT45D041add1", "08"}, {"AT45D041add2", "00"}});
-    expectBox("AT45D041Read", "读数据失败", "读数据");
+    ASSERT_TRUE(oneBoxAfter("AT45D041Read", "读数据失败", "读数据"));
     EXPECT_FALSE(screensEnabled());
     set("AT45D041add2", "");
-    expectNothingSentBy("AT45D041Read", kDataError);
+    ASSERT_NO_FATAL_FAILURE(expectNothingSentBy("AT45D041Read", kDataError));
     card().atContacts = false;
-    expectBox("AT45D041Reset", "卡不在IC卡操作位置上", "卡复位");
+    ASSERT_TRUE(oneBoxAfter("AT45D041Reset", "卡不在IC卡操作位置上", "卡复位"));
 }
 
 TEST_F(At45, ReadPageThroughTheScreensEditWriteAndReadBack)
 {
     connect();
     loadPage();
-    readPage();
+    ASSERT_TRUE(readPage());
     EXPECT_TRUE(screensEnabled());
     EXPECT_EQ(page45().AT45D041Screen, 0);
     EXPECT_EQ(shown(126, 2), QStringLiteral("7E 7F"));
@@ -88,7 +88,7 @@ TEST_F(At45, ReadPageThroughTheScreensEditWriteAndReadBack)
     EXPECT_EQ(page45().AT45D041PageWrite[133], 0xAA);
 
     sim->clearReceived();
-    expectBox("AT45D041Write", "写数据成功", "写数据");
+    ASSERT_TRUE(oneBoxAfter("AT45D041Write", "写数据成功", "写数据"));
     const Bytes f = lastFrame();
     ASSERT_EQ(f.size(), 273u);
     EXPECT_EQ(Bytes(f.begin(), f.begin() + 7), (Bytes{2, 0x01, 0x0C, kCls, 0x32, 0x00, 0x12}));
@@ -97,7 +97,7 @@ TEST_F(At45, ReadPageThroughTheScreensEditWriteAndReadBack)
     EXPECT_EQ(card45().pages[0x12][132], 132);
 
     grid().clear();
-    readPage();
+    ASSERT_TRUE(readPage());
     press("AT45D041Sub2");
     EXPECT_EQ(shown(4, 3), QStringLiteral("84 AA 86"));
 }
@@ -109,7 +109,7 @@ TEST_F(At45, NothingToPageOrWriteBeforeAPageIsRead)
     press("AT45D041Sub2");
     EXPECT_EQ(shown(0, 2), QStringLiteral("77 77"));
     EXPECT_TRUE(ui.boxes.empty());
-    expectNothingSentBy("AT45D041Write", kReadFirst);
+    ASSERT_NO_FATAL_FAILURE(expectNothingSentBy("AT45D041Write", kReadFirst));
 }
 
 // A cell stands for one page byte: an empty or pasted cell is refused, not skipped.
@@ -117,14 +117,14 @@ TEST_F(At45, EveryCellTakenMustHoldTwoHexDigits)
 {
     connect();
     loadPage();
-    readPage();
+    ASSERT_TRUE(readPage());
     cell(5)->clear();
-    expectNothingSentBy("AT45D041Write", kDataError);
+    ASSERT_NO_FATAL_FAILURE(expectNothingSentBy("AT45D041Write", kDataError));
     EXPECT_EQ(page45().AT45D041PageWrite[5], 5);
     EXPECT_EQ(page45().AT45D041PageWrite[6], 6);
 
     cell(5)->setText(QStringLiteral("G1"));
-    expectNothingSentBy("AT45D041Sub2", kDataError);
+    ASSERT_NO_FATAL_FAILURE(expectNothingSentBy("AT45D041Sub2", kDataError));
     EXPECT_EQ(page45().AT45D041Screen, 0);
     EXPECT_EQ(cell(5)->text(), QStringLiteral("G1"));
     EXPECT_EQ(cell(6)->text(), QStringLiteral("06"));
@@ -136,9 +136,9 @@ TEST_F(At45, EveryCellTakenMustHoldTwoHexDigits)
     press("AT45D041Sub3");
     EXPECT_TRUE(ui.boxes.empty());
     cell(8)->setText(QStringLiteral("99"));
-    expectNothingSentBy("AT45D041Write", kDataError);
+    ASSERT_NO_FATAL_FAILURE(expectNothingSentBy("AT45D041Write", kDataError));
     cell(8)->clear();
-    expectBox("AT45D041Write", "写数据成功", "写数据");
+    ASSERT_TRUE(oneBoxAfter("AT45D041Write", "写数据成功", "写数据"));
 }
 
 // After another family's read the grid holds that card's bytes, not this page's.
@@ -146,19 +146,19 @@ TEST_F(At45, AnotherFamilysGridIsNeverTakenAsPageData)
 {
     connect();
     loadPage();
-    readPage();
+    ASSERT_TRUE(readPage());
     press("AT45D041Sub2");
     set({{"SL4442Add1", "00"}, {"SL4442Long", "10"}});
     press("SL4442ReadCenChu");
     ASSERT_EQ(cell(0)->text(), QStringLiteral("A2"));
 
-    expectNothingSentBy("AT45D041Write", kReadFirst);
+    ASSERT_NO_FATAL_FAILURE(expectNothingSentBy("AT45D041Write", kReadFirst));
     ui.clear();
     press("AT45D041Sub2");  // drawn anew from the page
     EXPECT_EQ(shown(0, 2), QStringLiteral("80 81"));
     EXPECT_EQ(page45().AT45D041PageShow[128], 0x80);
     EXPECT_EQ(page45().AT45D041PageWrite[128], 0x80);
-    expectBox("AT45D041Write", "写数据成功", "写数据");
+    ASSERT_TRUE(oneBoxAfter("AT45D041Write", "写数据成功", "写数据"));
     EXPECT_EQ(card45().pages[0x12][128], 0x80);
 }
 
@@ -166,15 +166,15 @@ TEST_F(At45, AShortReadIsNoPage)
 {
     connect();
     loadPage();
-    readPage();
+    ASSERT_TRUE(readPage());
     set("AT45D041add2", "13");
     card45().shortRead = 100;
     sim->clearReceived();
-    expectBox("AT45D041Read", kDataError, kWarning);
+    ASSERT_TRUE(oneBoxAfter("AT45D041Read", kDataError, kWarning));
     EXPECT_FALSE(page45().AT45D041PageRead);
     EXPECT_FALSE(screensEnabled());
     EXPECT_EQ(cell(0)->text(), QString());
-    expectNothingSentBy("AT45D041Write", kReadFirst);
+    ASSERT_NO_FATAL_FAILURE(expectNothingSentBy("AT45D041Write", kReadFirst));
     // Nothing of the short reply reached the buffers.
     EXPECT_EQ(page45().AT45D041PageWrite[50], 50);
     EXPECT_EQ(page45().AT45D041PageWrite[200], 200);
@@ -185,7 +185,7 @@ TEST_F(At45, AShortReadIsNoPage)
         b.resize(b.size() + kAt45PageSize + 1, 0x33);
         return b;
     }());
-    expectBox("AT45D041Read", kDataError, kWarning);
+    ASSERT_TRUE(oneBoxAfter("AT45D041Read", kDataError, kWarning));
     EXPECT_FALSE(page45().AT45D041PageRead);
 }
 

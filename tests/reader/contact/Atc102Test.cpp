@@ -68,7 +68,7 @@ TEST_F(Atc102, EveryCommandSendsItsFrameAndShowsItsReply)
         {"ATC102ECINVALID", {}, frame({}, 0x37), {kCls, 0x37, 'Y'}, "操作成功", "EC 无效", kKept},
         {"ATC102ECINVALID", {}, frame({}, 0x37), {kCls, 0x37, 'E'}, "读卡器中无卡", "EC 无效", kKept},
     };
-    runCases(kCls, defaults, cases);
+    ASSERT_NO_FATAL_FAILURE(runCases(kCls, defaults, cases));
 }
 
 TEST_F(Atc102, FourIndependentOptionGroupsAndZoneDefaults)
@@ -99,24 +99,24 @@ TEST_F(Atc102, WriteThenReadAgainstTheCard)
     connect();
     set({{"ATC102A4area(6)", ""}, {"ATC102A6long", "03"}});
     fillCells(3, QStringLiteral("E1"));
-    expectBox("ATC102Write", "写数据失败", "写数据到存储区");  // the security code first
-    expectBox("ATC102PASS", "校验密码成功", "校验密码");
-    expectBox("ATC102Write", "写数据成功", "写数据到存储区");
+    ASSERT_TRUE(oneBoxAfter("ATC102Write", "写数据失败", "写数据到存储区"));  // the security code first
+    ASSERT_TRUE(oneBoxAfter("ATC102PASS", "校验密码成功", "校验密码"));
+    ASSERT_TRUE(oneBoxAfter("ATC102Write", "写数据成功", "写数据到存储区"));
     set("ATC102A6long", "04");
-    expectBox("ATC102READ", "读数据成功", "读存储区");
+    ASSERT_TRUE(oneBoxAfter("ATC102READ", "读数据成功", "读存储区"));
     EXPECT_EQ(cells(0, 5), QStringLiteral("E1 E1 E1 FF "));
     // Outside the chosen zone.
     set("ATC102A5add", "54");
-    expectBox("ATC102READ", "读数据失败", "读存储区");
+    ASSERT_TRUE(oneBoxAfter("ATC102READ", "读数据失败", "读存储区"));
 
     // A new security code holds from the next verification on.
     set({{"ATC102A1pass1", "12"}, {"ATC102A1pass2", "34"}});
-    expectBox("ATC102CHANGE", "更改密码成功", "更改密码");
+    ASSERT_TRUE(oneBoxAfter("ATC102CHANGE", "更改密码成功", "更改密码"));
     EXPECT_EQ(card102().securityCode.value, (Bytes{0x12, 0x34}));
-    expectBox("ATC102RESET", "复位成功", "卡复位");
-    expectBox("ATC102PASS", "校验密码失败", "校验密码");
+    ASSERT_TRUE(oneBoxAfter("ATC102RESET", "复位成功", "卡复位"));
+    ASSERT_TRUE(oneBoxAfter("ATC102PASS", "校验密码失败", "校验密码"));
     set({{"ATC102A1pass01", "12"}, {"ATC102A1pass02", "34"}});
-    expectBox("ATC102PASS", "校验密码成功", "校验密码");
+    ASSERT_TRUE(oneBoxAfter("ATC102PASS", "校验密码成功", "校验密码"));
 }
 
 TEST_F(Atc102, WrongEraseKeysAreCountedUntilTheZoneIsBlocked)
@@ -125,17 +125,17 @@ TEST_F(Atc102, WrongEraseKeysAreCountedUntilTheZoneIsBlocked)
     card102().memory[0x5C] = 0x00;
     set({{"ATC102A4area(4)", ""}, {"ATC102A3pass01", "00"}});
     for (int left = 7; left >= 0; --left) {
-        expectBox("ATC102EARSEZone", "擦除失败", "擦除存储区");
+        ASSERT_TRUE(oneBoxAfter("ATC102EARSEZone", "擦除失败", "擦除存储区"));
         EXPECT_EQ(card102().zone2Key.attemptsLeft, left);
     }
     set("ATC102A3pass01", "FF");
-    expectBox("ATC102EARSEZone", "应用2区巳报废，只读不能写", "擦除存储区");
+    ASSERT_TRUE(oneBoxAfter("ATC102EARSEZone", "应用2区巳报废，只读不能写", "擦除存储区"));
     EXPECT_EQ(card102().memory[0x5C], 0x00);
 
     // Zone 1 with its right key.
     card102().memory[0x20] = 0x00;
     set("ATC102A4area(3)", "");
-    expectBox("ATC102EARSEZone", "擦除成功", "擦除存储区");
+    ASSERT_TRUE(oneBoxAfter("ATC102EARSEZone", "擦除成功", "擦除存储区"));
     EXPECT_EQ(card102().memory[0x20], 0xFF);
 }
 

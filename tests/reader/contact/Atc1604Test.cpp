@@ -56,7 +56,7 @@ TEST_F(Atc1604, EveryCommandSendsItsFrameAndShowsItsReply)
          "11 1 11 11"},
         {"ATC1604Write", {{"ATC1604AreaModel1", "x"}, {"ATC1604Long", "02"}}, {}, {}, "错误的区号数据", kWarning, kKept},
     };
-    runCases(kCls, defaults, cases);
+    ASSERT_NO_FATAL_FAILURE(runCases(kCls, defaults, cases));
 }
 
 TEST_F(Atc1604, PasswordTypeSetsThePresets)
@@ -82,21 +82,21 @@ TEST_F(Atc1604, WriteEraseReadAgainstTheCard)
     connect();
     set({{"ATC1604AreaModel1", "二区"}, {"ATC1604add1", "01"}, {"ATC1604add2", "00"}, {"ATC1604Long", "03"}});
     fillCells(3, QStringLiteral("3C"));
-    expectBox("ATC1604Write", "写数据失败", "写数据");  // zone 2 wants its password
+    ASSERT_TRUE(oneBoxAfter("ATC1604Write", "写数据失败", "写数据"));  // zone 2 wants its password
     set("ATC1604PassModel1", "二区密码");
-    expectBox("ATC1604PASS", "验证密码成功", "验证密码");
-    expectBox("ATC1604Write", "写数据成功", "写数据");
+    ASSERT_TRUE(oneBoxAfter("ATC1604PASS", "验证密码成功", "验证密码"));
+    ASSERT_TRUE(oneBoxAfter("ATC1604Write", "写数据成功", "写数据"));
     set("ATC1604Long", "04");
-    expectBox("ATC1604READ", "读数据成功", "读数据");
+    ASSERT_TRUE(oneBoxAfter("ATC1604READ", "读数据成功", "读数据"));
     EXPECT_EQ(cells(0, 5), QStringLiteral("3C 3C 3C FF "));
     // Erasing takes the zone's erase password.
     set("ATC1604Long", "01");
-    expectBox("ATC1604EARSEData", "擦除数据失败", "擦除数据");
+    ASSERT_TRUE(oneBoxAfter("ATC1604EARSEData", "擦除数据失败", "擦除数据"));
     set("ATC1604PassModel1", "二区擦除密码");
-    expectBox("ATC1604PASS", "验证密码成功", "验证密码");
-    expectBox("ATC1604EARSEData", "擦除数据成功", "擦除数据");
+    ASSERT_TRUE(oneBoxAfter("ATC1604PASS", "验证密码成功", "验证密码"));
+    ASSERT_TRUE(oneBoxAfter("ATC1604EARSEData", "擦除数据成功", "擦除数据"));
     set("ATC1604Long", "02");
-    expectBox("ATC1604READ", "读数据成功", "读数据");
+    ASSERT_TRUE(oneBoxAfter("ATC1604READ", "读数据成功", "读数据"));
     EXPECT_EQ(cells(0, 3), QStringLiteral("FF 3C "));
 }
 
@@ -106,19 +106,19 @@ TEST_F(Atc1604, WrongPasswordsAreCountedUntilBlocked)
     set({{"ATC1604PassModel1", "三区密码"}, {"ATC1604pass1", "00"}});
     auto& password = sim->state<Atc1604State>().passwords[5];
     for (int left = 7; left >= 0; --left) {
-        expectBox("ATC1604PASS", "验证密码失败", "验证密码");
+        ASSERT_TRUE(oneBoxAfter("ATC1604PASS", "验证密码失败", "验证密码"));
         EXPECT_EQ(password.attemptsLeft, left);
     }
     set("ATC1604pass1", "FF");
-    expectBox("ATC1604PASS", "卡已报废或应用块报废", "验证密码");
-    expectBox("ATC1604CHANGE", "卡已报废或应用块报废", "更改密码");
+    ASSERT_TRUE(oneBoxAfter("ATC1604PASS", "卡已报废或应用块报废", "验证密码"));
+    ASSERT_TRUE(oneBoxAfter("ATC1604CHANGE", "卡已报废或应用块报废", "更改密码"));
 }
 
 TEST_F(Atc1604, ReadWithNoPortEmptiesTheGridFirst)
 {
     fillCells(128);
     set("ATC1604AreaModel1", "主区");
-    expectBox("ATC1604READ", "请先设置串口", kWarning);
+    ASSERT_TRUE(oneBoxAfter("ATC1604READ", "请先设置串口", kWarning));
     EXPECT_EQ(cells(0, 2), QStringLiteral(" "));
 }
 

@@ -53,7 +53,7 @@ TEST_F(Atc1608, EveryCommandSendsItsFrameAndShowsItsReply)
         {"ATC1608verify", {}, frameWithKey(0x37), {kCls, 0x37, 'N'}, "校验认证区失败", "校验认证区", kKept},
         {"ATC1608verify", {{"ATC1608Vri05", ""}}, {}, {}, kDataError, kWarning, kKept},
     };
-    runCases(kCls, defaults, cases);
+    ASSERT_NO_FATAL_FAILURE(runCases(kCls, defaults, cases));
 }
 
 TEST_F(Atc1608, ChoosingATypeLeavesThePasswordBoxes)
@@ -68,30 +68,30 @@ TEST_F(Atc1608, WriteThenReadAgainstTheCard)
     connect();
     set({{"ATC1608AreaModel1", "三区"}, {"ATC1608Add", "20"}, {"ATC1608Long", "02"}});
     fillCells(2, QStringLiteral("61"));
-    expectBox("ATC1608Write", "写数据失败", "写数据");
-    expectBox("ATC1608READ", "读数据失败", "读数据");
+    ASSERT_TRUE(oneBoxAfter("ATC1608Write", "写数据失败", "写数据"));
+    ASSERT_TRUE(oneBoxAfter("ATC1608READ", "读数据失败", "读数据"));
     set("ATC1608PassModel1", "三区写密码");
-    expectBox("ATC1608PASS", "验证密码成功", "验证密码");
+    ASSERT_TRUE(oneBoxAfter("ATC1608PASS", "验证密码成功", "验证密码"));
     fillCells(2, QStringLiteral("61"));
-    expectBox("ATC1608Write", "写数据成功", "写数据");
+    ASSERT_TRUE(oneBoxAfter("ATC1608Write", "写数据成功", "写数据"));
     set("ATC1608Long", "03");
-    expectBox("ATC1608READ", "读数据成功", "读数据");
+    ASSERT_TRUE(oneBoxAfter("ATC1608READ", "读数据成功", "读数据"));
     EXPECT_EQ(cells(0, 4), QStringLiteral("61 61 FF "));
 }
 
 TEST_F(Atc1608, FusesAndTheAuthenticationZone)
 {
     connect();
-    expectBox("ATC1608READRongsi", "读熔丝成功\r\n厂商熔丝未熔断\r\n卡商熔丝未熔断\r\n发行商熔丝未熔断", "读熔丝");
-    expectBox("ATC1608WriteRongsi", "写熔丝成功", "写熔丝");
-    expectBox("ATC1608READRongsi", "读熔丝成功\r\n厂商熔丝已熔断\r\n卡商熔丝未熔断\r\n发行商熔丝未熔断", "读熔丝");
+    ASSERT_TRUE(oneBoxAfter("ATC1608READRongsi", "读熔丝成功\r\n厂商熔丝未熔断\r\n卡商熔丝未熔断\r\n发行商熔丝未熔断", "读熔丝"));
+    ASSERT_TRUE(oneBoxAfter("ATC1608WriteRongsi", "写熔丝成功", "写熔丝"));
+    ASSERT_TRUE(oneBoxAfter("ATC1608READRongsi", "读熔丝成功\r\n厂商熔丝已熔断\r\n卡商熔丝未熔断\r\n发行商熔丝未熔断", "读熔丝"));
     card1608().shortFuseReply = true;
-    expectBox("ATC1608READRongsi", kDataError, kWarning);
+    ASSERT_TRUE(oneBoxAfter("ATC1608READRongsi", kDataError, kWarning));
 
-    expectBox("ATC1608Format", "初始化认证区成功", "初始化认证区");
-    expectBox("ATC1608verify", "校验认证区成功", "校验认证区");
+    ASSERT_TRUE(oneBoxAfter("ATC1608Format", "初始化认证区成功", "初始化认证区"));
+    ASSERT_TRUE(oneBoxAfter("ATC1608verify", "校验认证区成功", "校验认证区"));
     set("ATC1608Vri08", "80");
-    expectBox("ATC1608verify", "校验认证区失败", "校验认证区");
+    ASSERT_TRUE(oneBoxAfter("ATC1608verify", "校验认证区失败", "校验认证区"));
 }
 
 TEST_F(Atc1608, WrongPasswordsAreCountedUntilBlocked)
@@ -99,11 +99,11 @@ TEST_F(Atc1608, WrongPasswordsAreCountedUntilBlocked)
     connect();
     set({{"ATC1608PassModel1", "二区读密码"}, {"ATC1608pass3", "00"}});
     for (int left = 7; left >= 0; --left) {
-        expectBox("ATC1608PASS", "验证密码失败", "验证密码");
+        ASSERT_TRUE(oneBoxAfter("ATC1608PASS", "验证密码失败", "验证密码"));
         EXPECT_EQ(card1608().passwords[1].attemptsLeft, left);
     }
     set("ATC1608pass3", "FF");
-    expectBox("ATC1608PASS", "卡已报废或应用块报废", "验证密码");
+    ASSERT_TRUE(oneBoxAfter("ATC1608PASS", "卡已报废或应用块报废", "验证密码"));
 }
 
 }  // namespace

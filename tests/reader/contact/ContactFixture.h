@@ -19,6 +19,19 @@ protected:
 
     void click(const QString& button) { find<QPushButton>(button)->click(); }
     void setBox(const QString& box, const QString& text) { find<QLineEdit>(box)->setText(text); }
+    // Clicks; a failure unless exactly one box with this text came up. Its title is expected too,
+    // and the information icon unless the title is "警告".
+    [[nodiscard]] testing::AssertionResult oneBoxAfter(const QString& button, const QString& text, const QString& title)
+    {
+        ui.clear();
+        click(button);
+        if (ui.onlyBoxText() != text)
+            return testing::AssertionFailure() << button.toStdString() << " showed " << ui.onlyBoxText().toStdString() << ", not "
+                                               << text.toStdString();
+        EXPECT_EQ(ui.boxes[0].title, title) << button.toStdString();
+        EXPECT_EQ(ui.boxes[0].icon, title == QStringLiteral("警告") ? MsgIcon::Warning : MsgIcon::Information) << button.toStdString();
+        return testing::AssertionSuccess();
+    }
     // Cells from..to-1 joined by spaces.
     QString cells(int from, int to)
     {

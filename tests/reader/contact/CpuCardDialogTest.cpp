@@ -380,7 +380,7 @@ TEST_F(CpuCardDialog, BothCardDialogsCloseOnlyByTheirButtonOrCloseBox)
         for (const char* focus : {"CmdText", "BackText", "SendCmd"}) {
             SCOPED_TRACE(std::string(button) + ", focus on " + focus);
             bool openAfterEsc = false, openAfterClose = true;
-            open(QLatin1String(button), [&](QDialog& d) {
+            const auto step = [&](QDialog& d) {
                 ASSERT_TRUE(showForTyping(&d));
                 auto* w = d.findChild<QWidget*>(QLatin1String(focus));
                 ASSERT_NE(w, nullptr) << "no control " << focus;
@@ -392,7 +392,8 @@ TEST_F(CpuCardDialog, BothCardDialogsCloseOnlyByTheirButtonOrCloseBox)
                 openAfterEsc = d.isVisible();
                 d.close();
                 openAfterClose = d.isVisible();
-            });
+            };
+            ASSERT_NO_FATAL_FAILURE(open(QLatin1String(button), step));
             EXPECT_TRUE(openAfterEsc);
             EXPECT_FALSE(openAfterClose);
         }

@@ -54,7 +54,7 @@ TEST_F(Eeprom24, EveryCommandSendsItsFrameAndShowsItsReply)
         {"IC24XXWRITEParity", {{"IC24XXLONG", "02"}, {"ICText(1)", ""}}, {}, {}, kNoData, kWarning, "11  11 11"},
         {"IC24XXWRITE", {{"IC24XXADD1", ""}, {"IC24XXLONG", "01"}}, {}, {}, kDataError, kWarning, kKept},
     };
-    runCases(kCls, defaults, cases);
+    ASSERT_NO_FATAL_FAILURE(runCases(kCls, defaults, cases));
 }
 
 TEST_F(Eeprom24, RangeLabelFollowsEditsAndTheTypeCommand)
@@ -72,7 +72,7 @@ TEST_F(Eeprom24, RangeLabelFollowsEditsAndTheTypeCommand)
     // Choosing a row is no edit; a type command answered 'Y' refreshes.
     list()->setCurrentIndex(6);
     EXPECT_EQ(range(), QStringLiteral("起始地址范围:0x0000-0x03FF"));
-    expectBox("IC24TYPE", "设置成功", "卡类型");
+    ASSERT_TRUE(oneBoxAfter("IC24TYPE", "设置成功", "卡类型"));
     EXPECT_EQ(range(), QStringLiteral("起始地址范围:0x0000-0x1FFF"));
     EXPECT_EQ(sim->state<Eeprom24State>().readerType, 0x36);
     // A text of no type leaves the caption.
@@ -85,14 +85,14 @@ TEST_F(Eeprom24, WriteThenReadAgainstTheCard)
     connect();  // the simulated card is a 24C02
     set({{"IC24XXCOMB", "24C02"}, {"IC24XXADD1", "00"}, {"IC24XXADD2", "FC"}, {"IC24XXLONG", "04"}});
     fillCells(4, QStringLiteral("9C"));
-    expectBox("IC24XXWRITEParity", "写数据成功", "带校验写数据");
+    ASSERT_TRUE(oneBoxAfter("IC24XXWRITEParity", "写数据成功", "带校验写数据"));
     set("IC24XXADD2", "FB");
     set("IC24XXLONG", "05");
-    expectBox("IC24XXREAD", "读数据成功", "读数据");
+    ASSERT_TRUE(oneBoxAfter("IC24XXREAD", "读数据成功", "读数据"));
     EXPECT_EQ(cells(0, 6), QStringLiteral("FF 9C 9C 9C 9C "));
     // Past the end of the card's memory.
     set("IC24XXADD2", "FD");
-    expectBox("IC24XXWRITE", "写数据失败", "不带校验写数据");
+    ASSERT_TRUE(oneBoxAfter("IC24XXWRITE", "写数据失败", "不带校验写数据"));
 }
 
 }  // namespace

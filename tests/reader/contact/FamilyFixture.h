@@ -29,17 +29,6 @@ public:
     }
     void press(const char* button) { click(QLatin1String(button)); }
 
-    // Clicks and expects exactly one box with this text and title (information icon unless
-    // the title is "警告").
-    void expectBox(const char* button, const char* text, const char* title)
-    {
-        ui.clear();
-        press(button);
-        ASSERT_EQ(ui.onlyBoxText(), QString::fromUtf8(text)) << button;
-        EXPECT_EQ(ui.boxes[0].title, QString::fromUtf8(title)) << button;
-        EXPECT_EQ(ui.boxes[0].icon, std::string(title) == "警告" ? MsgIcon::Warning : MsgIcon::Information) << button;
-    }
-
     struct Case {
         const char* button;
         Settings settings;  // applied on top of the family's defaults
@@ -60,7 +49,7 @@ public:
             set(c.settings);
             script(cls, c.reply);
             sim->clearReceived();
-            expectBox(c.button, c.text, c.title);
+            ASSERT_TRUE(oneBoxAfter(c.button, c.text, c.title));
             if (c.frame.empty()) EXPECT_TRUE(framesSent().empty());
             else EXPECT_EQ(framesSent(), std::vector<Bytes>{withBcc(c.frame)});
             EXPECT_EQ(cells(0, 4), QString::fromUtf8(c.grid));

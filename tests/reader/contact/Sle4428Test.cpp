@@ -48,7 +48,7 @@ TEST_F(Sle4428, EveryCommandSendsItsFrameAndShowsItsReply)
         {"SL4428WRITEYES", {{"SL4428Long", "03"}, {"ICText(2)", "1"}}, {}, {}, kNoData, kWarning, "11 11 1 11"},
         {"SL4428WRITENO", {{"SL4428Add1", ""}, {"SL4428Long", "01"}}, {}, {}, kDataError, kWarning, kKept},
     };
-    runCases(kCls, defaults, cases);
+    ASSERT_NO_FATAL_FAILURE(runCases(kCls, defaults, cases));
 }
 
 TEST_F(Sle4428, WriteThenReadAgainstTheCard)
@@ -56,19 +56,19 @@ TEST_F(Sle4428, WriteThenReadAgainstTheCard)
     connect();
     set({{"SL4428Add1", "03"}, {"SL4428Add2", "FE"}, {"SL4428Long", "02"}});
     fillCells(2, QStringLiteral("C3"));
-    expectBox("SL4428WRITENO", "写数据失败", "不带保护位写数据");  // the PSC first
-    expectBox("SL4428PASS", "校验密码成功", "校验密码");
+    ASSERT_TRUE(oneBoxAfter("SL4428WRITENO", "写数据失败", "不带保护位写数据"));  // the PSC first
+    ASSERT_TRUE(oneBoxAfter("SL4428PASS", "校验密码成功", "校验密码"));
     cell(1)->setText(QStringLiteral("5A"));
-    expectBox("SL4428WRITEYES", "写数据成功", "带保护位写数据");
+    ASSERT_TRUE(oneBoxAfter("SL4428WRITEYES", "写数据成功", "带保护位写数据"));
     set({{"SL4428Add2", "FD"}, {"SL4428Long", "03"}});
-    expectBox("SL4428READAREA", "读数据成功", "读存储区");
+    ASSERT_TRUE(oneBoxAfter("SL4428READAREA", "读数据成功", "读存储区"));
     EXPECT_EQ(cells(0, 4), QStringLiteral("FF C3 5A "));
-    expectBox("SL4428READBIT", "读保护位成功", "读保护位");
+    ASSERT_TRUE(oneBoxAfter("SL4428READBIT", "读保护位成功", "读保护位"));
     EXPECT_EQ(cells(0, 3), QStringLiteral("01 00 00"));
     // Protected bytes stay.
     set({{"SL4428Add2", "FE"}, {"SL4428Long", "01"}});
     fillCells(1, QStringLiteral("00"));
-    expectBox("SL4428WRITENO", "写数据失败", "不带保护位写数据");
+    ASSERT_TRUE(oneBoxAfter("SL4428WRITENO", "写数据失败", "不带保护位写数据"));
     EXPECT_EQ(card4428().memory[0x3FE], 0xC3);
 }
 
@@ -79,15 +79,15 @@ TEST_F(Sle4428, ChangesPresentTheCardsCurrentPsc)
     connect();
     set({{"SL4428Pass1", "12"}, {"SL4428Pass2", "34"}});
     sim->clearReceived();
-    expectBox("SL4428CHANGE", "更改密码失败", "更改密码");
+    ASSERT_TRUE(oneBoxAfter("SL4428CHANGE", "更改密码失败", "更改密码"));
     EXPECT_EQ(sim->received().back().data, (Bytes{0x00, 0x00, 0x12, 0x34}));
 
     set({{"SL4428Pass1", "FF"}, {"SL4428Pass2", "FF"}});
-    expectBox("SL4428PASS", "校验密码成功", "校验密码");
+    ASSERT_TRUE(oneBoxAfter("SL4428PASS", "校验密码成功", "校验密码"));
     set({{"SL4428Pass1", "12"}, {"SL4428Pass2", "34"}});
-    expectBox("SL4428CHANGE", "更改密码成功", "更改密码");
+    ASSERT_TRUE(oneBoxAfter("SL4428CHANGE", "更改密码成功", "更改密码"));
     set({{"SL4428Pass1", "56"}, {"SL4428Pass2", "78"}});
-    expectBox("SL4428CHANGE", "更改密码成功", "更改密码");
+    ASSERT_TRUE(oneBoxAfter("SL4428CHANGE", "更改密码成功", "更改密码"));
     EXPECT_EQ(sim->received().back().data, (Bytes{0x12, 0x34, 0x56, 0x78}));
     EXPECT_EQ(card4428().psc.value, (Bytes{0x56, 0x78}));
     const auto& page = *find<Sle4428Page>(QStringLiteral("Sle4428Page"));
@@ -95,7 +95,7 @@ TEST_F(Sle4428, ChangesPresentTheCardsCurrentPsc)
 
     // A failed verification keeps what was remembered.
     set({{"SL4428Pass1", "00"}, {"SL4428Pass2", "00"}});
-    expectBox("SL4428PASS", "校验密码失败", "校验密码");
+    ASSERT_TRUE(oneBoxAfter("SL4428PASS", "校验密码失败", "校验密码"));
     EXPECT_EQ(page.SL4428PassOld, (std::array<uint8_t, 2>{0x56, 0x78}));
 }
 
@@ -104,20 +104,20 @@ TEST_F(Sle4428, WrongPscsAreCountedUntilTheCardIsBlocked)
     connect();
     set({{"SL4428Pass1", "00"}, {"SL4428Pass2", "01"}});
     for (int left = 7; left >= 0; --left) {
-        expectBox("SL4428PASS", "校验密码失败", "校验密码");
+        ASSERT_TRUE(oneBoxAfter("SL4428PASS", "校验密码失败", "校验密码"));
         EXPECT_EQ(card4428().psc.attemptsLeft, left);
     }
     set({{"SL4428Pass1", "FF"}, {"SL4428Pass2", "FF"}});
-    expectBox("SL4428PASS", "卡巳报废", "校验密码");
+    ASSERT_TRUE(oneBoxAfter("SL4428PASS", "卡巳报废", "校验密码"));
 }
 
 TEST_F(Sle4428, CardAwayFromTheContactsOrAbsent)
 {
     connect();
     card().atContacts = false;
-    expectBox("SL4428READAREA", "卡不在允许操作的位置上", "读存储区");
+    ASSERT_TRUE(oneBoxAfter("SL4428READAREA", "卡不在允许操作的位置上", "读存储区"));
     card().present = false;
-    expectBox("SL4428RESET", "读卡器中无卡", "卡复位");
+    ASSERT_TRUE(oneBoxAfter("SL4428RESET", "读卡器中无卡", "卡复位"));
 }
 
 }  // namespace

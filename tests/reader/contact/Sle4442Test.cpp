@@ -23,15 +23,6 @@ public:
         setBox(QStringLiteral("SL4442Add1"), QLatin1String(address));
         setBox(QStringLiteral("SL4442Long"), QLatin1String(length));
     }
-    // Clicks and expects one information box under its title.
-    void expectBox(const QString& button, const QString& text, const QString& title)
-    {
-        ui.clear();
-        click(button);
-        ASSERT_EQ(ui.onlyBoxText(), text);
-        EXPECT_EQ(ui.boxes[0].title, title);
-        EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Information);
-    }
 };
 
 TEST_F(Sle4442, EveryCommandSendsItsFrameAndShowsItsReply)
@@ -94,7 +85,7 @@ TEST_F(Sle4442, EveryCommandSendsItsFrameAndShowsItsReply)
         fillCells(128, QStringLiteral("11"));
         script(kCls, c.reply);
         sim->clearReceived();
-        expectBox(QLatin1String(c.button), QString::fromUtf8(c.text), QString::fromUtf8(c.title));
+        ASSERT_TRUE(oneBoxAfter(QLatin1String(c.button), QString::fromUtf8(c.text), QString::fromUtf8(c.title)));
         EXPECT_EQ(framesSent(), std::vector<Bytes>{withBcc(c.frame)});
         EXPECT_EQ(cells(0, 4), c.grid);
     }
@@ -106,7 +97,7 @@ TEST_F(Sle4442, FullLengthReadAndWrite)
     Bytes body{kCls, 0x31, 'Y', 0x00, 0x80};
     for (int i = 0; i < 128; ++i) body.push_back(uint8_t(255 - i));
     script(kCls, body);
-    expectBox(QStringLiteral("SL4442ReadCenChu"), QStringLiteral("读数据成功"), QStringLiteral("读存储区"));
+    ASSERT_TRUE(oneBoxAfter(QStringLiteral("SL4442ReadCenChu"), QStringLiteral("读数据成功"), QStringLiteral("读存储区")));
     EXPECT_EQ(cell(127)->text(), QStringLiteral("80"));
     EXPECT_EQ(ICReadData.size(), 128u);
 
@@ -179,24 +170,24 @@ TEST_F(Sle4442, WriteThenReadAgainstTheCard)
     // Writing needs the PSC first.
     setRange("30", "04");
     fillCells(4, QStringLiteral("C0"));
-    expectBox(QStringLiteral("SL4442WriteCenChu"), QStringLiteral("写数据失败"), QStringLiteral("写存储区"));
-    expectBox(QStringLiteral("SL4442Pass"), QStringLiteral("校验密码成功 "), QStringLiteral("校验密码"));
+    ASSERT_TRUE(oneBoxAfter(QStringLiteral("SL4442WriteCenChu"), QStringLiteral("写数据失败"), QStringLiteral("写存储区")));
+    ASSERT_TRUE(oneBoxAfter(QStringLiteral("SL4442Pass"), QStringLiteral("校验密码成功 "), QStringLiteral("校验密码")));
     cell(1)->setText(QStringLiteral("DE"));
-    expectBox(QStringLiteral("SL4442WriteCenChu"), QStringLiteral("写数据成功"), QStringLiteral("写存储区"));
+    ASSERT_TRUE(oneBoxAfter(QStringLiteral("SL4442WriteCenChu"), QStringLiteral("写数据成功"), QStringLiteral("写存储区")));
 
     setRange("2E", "08");
-    expectBox(QStringLiteral("SL4442ReadCenChu"), QStringLiteral("读数据成功"), QStringLiteral("读存储区"));
+    ASSERT_TRUE(oneBoxAfter(QStringLiteral("SL4442ReadCenChu"), QStringLiteral("读数据成功"), QStringLiteral("读存储区")));
     EXPECT_EQ(cells(0, 9), QStringLiteral("FF FF C0 DE C0 C0 FF FF "));
 
     // Protected bytes stay as they are.
     setRange("00", "02");
     fillCells(2, QStringLiteral("00"));
-    expectBox(QStringLiteral("SL4442WriteBaoHu"), QStringLiteral("写数据成功"), QStringLiteral("写保护区"));
-    expectBox(QStringLiteral("SL4442ReadBaoHu"), QStringLiteral("读保护位成功"), QStringLiteral("读保护位"));
+    ASSERT_TRUE(oneBoxAfter(QStringLiteral("SL4442WriteBaoHu"), QStringLiteral("写数据成功"), QStringLiteral("写保护区")));
+    ASSERT_TRUE(oneBoxAfter(QStringLiteral("SL4442ReadBaoHu"), QStringLiteral("读保护位成功"), QStringLiteral("读保护位")));
     EXPECT_EQ(cells(0, 3), QStringLiteral("00 00 01"));
     setRange("00", "01");
     fillCells(1, QStringLiteral("00"));
-    expectBox(QStringLiteral("SL4442WriteCenChu"), QStringLiteral("写数据失败"), QStringLiteral("写存储区"));
+    ASSERT_TRUE(oneBoxAfter(QStringLiteral("SL4442WriteCenChu"), QStringLiteral("写数据失败"), QStringLiteral("写存储区")));
     EXPECT_EQ(card().mainMemory[0], 0xA2);
 }
 
@@ -204,23 +195,23 @@ TEST_F(Sle4442, PscVerificationChangeAndErrorCounter)
 {
     connect();
     setPsc("12", "34", "56");
-    expectBox(QStringLiteral("SL4442Change"), QStringLiteral("更改密码失败"), QStringLiteral("更改密码"));
-    expectBox(QStringLiteral("SL4442Pass"), QStringLiteral("校验密码失败"), QStringLiteral("校验密码"));
-    expectBox(QStringLiteral("SL4442ReadAnquan"), QStringLiteral("读PSC成功\r\n03 00 00 00 "), QStringLiteral("读PSC"));
+    ASSERT_TRUE(oneBoxAfter(QStringLiteral("SL4442Change"), QStringLiteral("更改密码失败"), QStringLiteral("更改密码")));
+    ASSERT_TRUE(oneBoxAfter(QStringLiteral("SL4442Pass"), QStringLiteral("校验密码失败"), QStringLiteral("校验密码")));
+    ASSERT_TRUE(oneBoxAfter(QStringLiteral("SL4442ReadAnquan"), QStringLiteral("读PSC成功\r\n03 00 00 00 "), QStringLiteral("读PSC")));
 
     setPsc("FF", "FF", "FF");
-    expectBox(QStringLiteral("SL4442Pass"), QStringLiteral("校验密码成功 "), QStringLiteral("校验密码"));
+    ASSERT_TRUE(oneBoxAfter(QStringLiteral("SL4442Pass"), QStringLiteral("校验密码成功 "), QStringLiteral("校验密码")));
     setPsc("12", "34", "56");
-    expectBox(QStringLiteral("SL4442Change"), QStringLiteral("更改密码成功 "), QStringLiteral("更改密码"));
-    expectBox(QStringLiteral("SL4442ReadAnquan"), QStringLiteral("读PSC成功\r\n07 12 34 56 "), QStringLiteral("读PSC"));
+    ASSERT_TRUE(oneBoxAfter(QStringLiteral("SL4442Change"), QStringLiteral("更改密码成功 "), QStringLiteral("更改密码")));
+    ASSERT_TRUE(oneBoxAfter(QStringLiteral("SL4442ReadAnquan"), QStringLiteral("读PSC成功\r\n07 12 34 56 "), QStringLiteral("读PSC")));
 
     // Three wrong presentations block the card.
-    expectBox(QStringLiteral("SLE4442RESET"), QStringLiteral("复位成功"), QStringLiteral("卡复位"));
+    ASSERT_TRUE(oneBoxAfter(QStringLiteral("SLE4442RESET"), QStringLiteral("复位成功"), QStringLiteral("卡复位")));
     setPsc("FF", "FF", "FF");
     for (int i = 0; i < 3; ++i)
-        expectBox(QStringLiteral("SL4442Pass"), QStringLiteral("校验密码失败"), QStringLiteral("校验密码"));
+        ASSERT_TRUE(oneBoxAfter(QStringLiteral("SL4442Pass"), QStringLiteral("校验密码失败"), QStringLiteral("校验密码")));
     setPsc("12", "34", "56");
-    expectBox(QStringLiteral("SL4442Pass"), QStringLiteral("卡巳报废"), QStringLiteral("校验密码"));
+    ASSERT_TRUE(oneBoxAfter(QStringLiteral("SL4442Pass"), QStringLiteral("卡巳报废"), QStringLiteral("校验密码")));
 }
 
 TEST_F(Sle4442, NoCardInTheReader)
@@ -228,9 +219,9 @@ TEST_F(Sle4442, NoCardInTheReader)
     connect();
     card().present = false;
     fillCells(3);
-    expectBox(QStringLiteral("SL4442ReadCenChu"), QStringLiteral("读卡器中无卡"), QStringLiteral("读存储区"));
+    ASSERT_TRUE(oneBoxAfter(QStringLiteral("SL4442ReadCenChu"), QStringLiteral("读卡器中无卡"), QStringLiteral("读存储区")));
     EXPECT_EQ(cells(0, 3), QStringLiteral("  "));
-    expectBox(QStringLiteral("SLE4442RESET"), QStringLiteral("读卡器中无卡"), QStringLiteral("卡复位"));
+    ASSERT_TRUE(oneBoxAfter(QStringLiteral("SLE4442RESET"), QStringLiteral("读卡器中无卡"), QStringLiteral("卡复位")));
 }
 
 TEST_F(Sle4442, ReadWithNoPortEmptiesTheGridThenAsksForThePort)

@@ -96,16 +96,17 @@ TEST_F(TypedLists, TheTypedTextIsSentAndJudgedAsTyped)
         ui.clear();
         QString listText, shown;
         int rows = -1, rowsBefore = -2;
-        within(c.where, [&](QWidget& w) {
+        const auto body = [&](QWidget& w) {
             auto* list = w.findChild<QComboBox*>(QLatin1String(c.list));
             ASSERT_TRUE(list);
             rowsBefore = list->count();
-            typeInto(list, typed, c.enter);
+            ASSERT_TRUE(typeInto(list, typed, c.enter));
             listText = list->currentText();
             rows = list->count();
             w.findChild<QPushButton*>(QLatin1String(c.button))->click();
             shown = textOf(w.findChild<QWidget*>(QLatin1String(c.control)));
-        });
+        };
+        ASSERT_NO_FATAL_FAILURE(within(c.where, body));
         EXPECT_EQ(listText.toStdString(), c.typed);
         EXPECT_EQ(rows, rowsBefore);  // a typed text never becomes a row
         if (c.frame.empty()) EXPECT_TRUE(framesSent().empty());
@@ -121,16 +122,17 @@ TEST_F(TypedLists, TheTypedTextIsSentAndJudgedAsTyped)
 TEST_F(TypedLists, ChoosingARowStillShowsTheRowsText)
 {
     QString chosen;
-    openSam([&](QDialog& d) {
+    const auto step = [&](QDialog& d) {
         auto* list = d.findChild<QComboBox*>(QStringLiteral("SimNo1"));
-        typeInto(list, QStringLiteral("SAM"));
+        ASSERT_TRUE(typeInto(list, QStringLiteral("SAM")));
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr) << "nothing has the focus after typing into SimNo1";
         QTest::keyClick(focus, Qt::Key_Down);  // the rows after "SAM 1"
         QTest::keyClick(focus, Qt::Key_Down);
         chosen = list->currentText();
         click(d, QStringLiteral("SimReset"));
-    });
+    };
+    ASSERT_NO_FATAL_FAILURE(openSam(step));
     EXPECT_EQ(chosen.toStdString(), "SAM 3");
     EXPECT_EQ(framesSent(), std::vector<std::vector<uint8_t>>{withCheckByte({2, 0, 4, 0x3D, 0x30, 0x32, 0x30, 3})});
 }

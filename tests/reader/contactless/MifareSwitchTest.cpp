@@ -115,7 +115,7 @@ TEST_F(MifareSwitch, KeepsTheKeyAndOffersOnlyTheNewTypesOptions)
                 ASSERT_EQ(RFSectorNo, s.sector);
                 ASSERT_EQ(RFBlockNo, s.block < 0 ? 100 : s.block);
 
-                switchTo(to, route, model);
+                ASSERT_NO_FATAL_FAILURE(switchTo(to, route, model));
 
                 EXPECT_TRUE(page().RFCARDTYPEOption[size_t(to)]->isChecked());
                 QString key;

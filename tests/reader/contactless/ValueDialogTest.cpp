@@ -225,7 +225,7 @@ TEST_F(ValueDialogTest, EachStatusLetterShowsItsBox)
     };
     const char letters[] = "012345NEW";
     choose(0, 1, 1);
-    inDialog([&](RFVELUEOP& d) {
+    const auto step = [&](RFVELUEOP& d) {
         for (const Case& c : cases)
             for (int i = 0; i < 9; ++i) {
                 SCOPED_TRACE(std::string(c.title) + " " + letters[i]);
@@ -241,5 +241,6 @@ TEST_F(ValueDialogTest, EachStatusLetterShowsItsBox)
                 EXPECT_EQ(ui.boxes[0].title, QString::fromUtf8(c.title));
                 EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Information);
             }
-    });
+    };
+    ASSERT_NO_FATAL_FAILURE(inDialog(step));
 }

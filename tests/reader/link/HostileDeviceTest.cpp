@@ -63,7 +63,7 @@ TEST_P(Babble, EveryExchangeEndsInTimeAndTheLinkRecovers)
     EXPECT_GT(commBoxes, 10);
 
     sim.clearFaults();
-    expectWorking();
+    ASSERT_NO_FATAL_FAILURE(expectWorking());
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, Babble, ::testing::Values(BabbleCase{"9600n81", 0}, BabbleCase{"9600n81", 1},
@@ -97,7 +97,7 @@ TEST_P(Vanish, TheLinkBoxWithinTheTimeOutThenTheSamePathOpensAgain)
 
     device->replug();
     port.setPortOpen(true);
-    expectWorking();
+    ASSERT_NO_FATAL_FAILURE(expectWorking());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, Vanish, ::testing::Values(

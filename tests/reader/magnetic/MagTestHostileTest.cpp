@@ -151,7 +151,7 @@ TEST_P(MagBabble, PolledStepsEndInTimeAndTheTestWorksOnceTheReaderBehaves)
         EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text.toStdString();
     }
     expectIdle();
-    expectNewTestRuns();
+    ASSERT_NO_FATAL_FAILURE(expectNewTestRuns());
 }
 
 TEST_P(MagBabble, ReadStepsMeetingNoiseStopTheTestWithoutABox)
@@ -172,7 +172,7 @@ TEST_P(MagBabble, ReadStepsMeetingNoiseStopTheTestWithoutABox)
     expectIdle();
 
     sim->clearFaults();
-    expectNewTestRuns();
+    ASSERT_NO_FATAL_FAILURE(expectNewTestRuns());
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, MagBabble,
@@ -199,7 +199,7 @@ TEST_P(MagUploadBabble, UploadCycleStopsOnNoiseAndANewStartWorks)
     EXPECT_TRUE(steps().contains(QLatin1String("SD: 6\r\n")));
     EXPECT_EQ(test().ReadNumLabel->text(), "0");
     EXPECT_EQ(int(sim->received().size()), before + GetParam().ack);  // the switch-off, heard only by an acknowledging babbler
-    expectAtMostTheLinkBox();
+    ASSERT_NO_FATAL_FAILURE(expectAtMostTheLinkBox());
     expectIdle();
 
     // Babbling while the test waits for a card: every reception is logged and dropped, or
@@ -214,11 +214,11 @@ TEST_P(MagUploadBabble, UploadCycleStopsOnNoiseAndANewStartWorks)
     EXPECT_GT(ticks, 0);
     expectBoundedInput();
     if (test().MagTestRunning == kTrue) page().RsCommand->click();
-    expectAtMostTheLinkBox();
+    ASSERT_NO_FATAL_FAILURE(expectAtMostTheLinkBox());
     expectIdle();
 
     sim->clearFaults();
-    expectNewTestRuns();
+    ASSERT_NO_FATAL_FAILURE(expectNewTestRuns());
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, MagUploadBabble,
@@ -274,8 +274,8 @@ TEST_P(MagUnplug, PolledTestStopsWithTheLinkBoxAndRunsAgainAfterTheReplug)
     EXPECT_TRUE(steps().endsWith(QLatin1String("\r\n\r\n"))) << steps().right(120).toStdString();
     expectIdle();
 
-    replugAndReopen(QLatin1String(c.model));
-    expectNewTestRuns();
+    ASSERT_NO_FATAL_FAILURE(replugAndReopen(QLatin1String(c.model)));
+    ASSERT_NO_FATAL_FAILURE(expectNewTestRuns());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, MagUnplug, ::testing::Values(
@@ -333,9 +333,9 @@ TEST_P(MagUploadUnplug, UploadTestStopsWithTheLinkBoxAndRunsAgainAfterTheReplug)
     expectIdle();
     EXPECT_TRUE(page().MreadOption1->isEnabled());
 
-    replugAndReopen(QStringLiteral("MYZ"));
+    ASSERT_NO_FATAL_FAILURE(replugAndReopen(QStringLiteral("MYZ")));
     EXPECT_TRUE(steps().endsWith(kSwitchOff)) << "the detection's switch-off";
-    expectNewTestRuns();
+    ASSERT_NO_FATAL_FAILURE(expectNewTestRuns());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, MagUploadUnplug, ::testing::Values(

@@ -115,7 +115,7 @@ TEST(MagTestOverPty, UnplugWhileWaitingForAnUploadThenReplug)
     auto sim = makeReaderSim(QStringLiteral("MYZ"));
     std::unique_ptr<ReaderSim> back;  // the replugged reader: outlives the server, even past a failed check
     auto server = std::make_unique<PtyServer>(*sim);
-    repoint(com1, server->path());
+    ASSERT_TRUE(repoint(com1, server->path()));
     qputenv("COM1", com1.toLocal8Bit());
     struct Unset {
         ~Unset()
@@ -156,7 +156,7 @@ TEST(MagTestOverPty, UnplugWhileWaitingForAnUploadThenReplug)
     server = std::make_unique<PtyServer>(*back, [&](SimLine& line) {
         if (uploadWanted.exchange(false)) startUpload(*back, line);
     });
-    repoint(com1, server->path());
+    ASSERT_TRUE(repoint(com1, server->path()));
     ui.clear();
     ui.dialogSteps.push_back(portDialogOk());
     main.onIROpencomClicked();

@@ -49,11 +49,11 @@ TEST_F(MagUploadCycleTest, SwitchOnTwoUploadsSwitchOff)
 
     test().TimerMYZaTimer();  // nothing announced yet
     EXPECT_EQ(armed(), std::vector<QString>{"TimerMYZa"});
-    upload();
+    ASSERT_NO_FATAL_FAILURE(upload());
     EXPECT_EQ(test().ReadNumLabel->text(), "1");
     EXPECT_EQ(armed(), std::vector<QString>{"TimerMYZa"});
     EXPECT_EQ(trackBoxText(page().tracks.TrackText[0]), "12");
-    upload();
+    ASSERT_NO_FATAL_FAILURE(upload());
     EXPECT_EQ(test().ReadNumLabel->text(), "2");
     test().TimerMYZaTimer();  // the target is reached: the stop switches uploading off
 
@@ -83,7 +83,7 @@ TEST_F(MagUploadCycleTest, FailedUploadsStopTheTestAndSwitchOff)
     for (const Case& c : cases) {
         clock.advance(5000);
         page().RCommand->click();
-        upload(c.fault);
+        ASSERT_NO_FATAL_FAILURE(upload(c.fault));
         EXPECT_TRUE(log().endsWith(QLatin1String(c.logEnd) + kSwitchOff)) << log().toStdString();
         EXPECT_EQ(test().ReadNumLabel->text(), "0");
         EXPECT_TRUE(ui.boxes.empty());
@@ -137,7 +137,7 @@ TEST_F(MagUploadCycleTest, StopButtonSwitchesOffAndBinaryUploadsShowBits)
 {
     page().MreadOption2->click();
     page().RCommand->click();
-    upload();
+    ASSERT_NO_FATAL_FAILURE(upload());
     EXPECT_EQ(trackBoxText(page().tracks.TrackText[1]), "00110011" "00110100");  // "34" as the hexadecimal text 3334
     page().RsCommand->click();
     EXPECT_EQ(switchCommands(), 2);
