@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ScrollingPage.h"
+#include "support/WindowSystemInput.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -17,20 +18,14 @@ inline bool showForTyping(QWidget* w)
 {
     bringForward(w);
     QWidget* window = w->window();
-    const auto activated = [](QWidget* win) {
-        win->show();
-        win->activateWindow();
-        // A dialog counts as active while its parent window is: wait for the keyboard itself.
-        return QTest::qWaitFor([win] { return QApplication::activeWindow() == win; });
-    };
     // Offscreen, a dialog shown once more still holds the platform's focus from its last
     // showing, so it is not activated again: the focus goes through its owner's window first.
     QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
     window->show();
     if (owner && QGuiApplication::focusWindow() == window->windowHandle() && QApplication::activeWindow() != window &&
-        !activated(owner))
+        !activate(owner))
         return false;
-    return activated(window);
+    return activate(window);
 }
 
 // Types text key by key into the focus widget. Characters beyond ASCII come as key presses
@@ -67,24 +62,37 @@ inline void typeKeys(QWidget* target, const QString& text)
 // Picks a row of a list as the operator does: Tab takes the focus to the list (what had the focus
 // is left, as for any other control), F4 opens its popup and a click on the row picks it; then
 // waits until the popup has closed and the keyboard is back in the list's window, as an operator
-// sees before typing on.
+// sees before typing on. A popup that the window system closes as it opens (under fluxbox, while
+// the window manager is still giving the window the focus) is opened again, as the operator would.
 [[nodiscard]] inline ::testing::AssertionResult pickFromThePopup(QComboBox* list, int row)
 {
     QWidget* window = list->window();
-    list->setFocus(Qt::TabFocusReason);
-    if (QApplication::focusWidget() != list) return ::testing::AssertionFailure() << "the list took no focus";
-    QTest::keyClick(list, Qt::Key_F4);
     QAbstractItemView* view = list->view();
-    if (!QTest::qWaitFor([view] { return view->isVisible(); }) || !QTest::qWaitForWindowExposed(view->window()))
-        return ::testing::AssertionFailure() << "F4 on " << list->objectName().toStdString() << " opened no popup";
-    const QPoint at = view->visualRect(list->model()->index(row, 0)).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    if (!QTest::qWaitFor([view] { return !view->isVisible(); })) return ::testing::AssertionFailure() << "the popup stayed open";
-    // Under a window manager the keyboard comes back to the window a moment after the popup.
-    if (!QTest::qWaitFor([window] {
-            return !QApplication::activePopupWidget() && QApplication::activeWindow() == window &&
-                   QGuiApplication::focusWindow() == window->windowHandle() && QApplication::focusWidget();
-        }))
-        return ::testing::AssertionFailure() << "the keyboard did not come back to the window after the popup";
-    return ::testing::AssertionSuccess();
+    for (int tries = 0; tries < 3; ++tries) {
+        if (!activate(window)) return ::testing::AssertionFailure() << "the list's window never had the keyboard";
+        list->setFocus(Qt::TabFocusReason);
+        if (QApplication::focusWidget() != list) return ::testing::AssertionFailure() << "the list took no focus";
+        int picked = -1, picks = 0;
+        const QMetaObject::Connection pick =
+            QObject::connect(list, &QComboBox::activated, [&](int index) { picked = index, ++picks; });
+        QTest::keyClick(list, Qt::Key_F4);
+        if (!QTest::qWaitFor([view] { return view->isVisible(); }) || !QTest::qWaitForWindowExposed(view->window()))
+            return ::testing::AssertionFailure() << "F4 on " << list->objectName().toStdString() << " opened no popup";
+        const QPoint at = view->visualRect(list->model()->index(row, 0)).center();
+        if (view->isVisible()) QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        const bool closed = QTest::qWaitFor([view] { return !view->isVisible(); });
+        QObject::disconnect(pick);
+        if (!closed) return ::testing::AssertionFailure() << "the popup stayed open";
+        if (picks == 0) continue;  // closed before the click
+        if (picks != 1 || picked != row)
+            return ::testing::AssertionFailure() << picks << " picks, the last of row " << picked << ", not one of row " << row;
+        // Under a window manager the keyboard comes back to the window a moment after the popup.
+        if (!QTest::qWaitFor([window] {
+                return !QApplication::activePopupWidget() && QApplication::activeWindow() == window &&
+                       QGuiApplication::focusWindow() == window->windowHandle() && QApplication::focusWidget();
+            }))
+            return ::testing::AssertionFailure() << "the keyboard did not come back to the window after the popup";
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the popup closed before each of three clicks";
 }

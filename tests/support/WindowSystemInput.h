@@ -28,14 +28,22 @@ inline void clickThroughTheWindowSystem(QWidget* w, Qt::MouseButton button = Qt:
 }
 
 // A key going down or coming up, delivered to the window that has the keyboard: an open popup,
-// or else the active window.
-inline void keyThroughTheWindowSystem(QEvent::Type type, Qt::Key key)
+// or else the active window. Fails, sending nothing, where no window has the keyboard.
+[[nodiscard]] inline ::testing::AssertionResult keyThroughTheWindowSystem(QEvent::Type type, Qt::Key key)
 {
     QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::activeWindow();
-    ASSERT_NE(target, nullptr) << "no window has the keyboard";
+    if (!target) return ::testing::AssertionFailure() << "no window has the keyboard";
     QWindowSystemInterface::handleKeyEvent(target->windowHandle(), type, key, Qt::NoModifier);
     QWindowSystemInterface::flushWindowSystemEvents();
+    return ::testing::AssertionSuccess();
 }
+
+// Activates a window, as the operator's click on its title bar does, and waits until it has the
+// keyboard and, under an X11 window manager, until the window manager names it the active window:
+// Qt takes the keyboard a moment before the window manager is done, and the window manager's own
+// moves of the focus then close a popup opened in between. A request that the window manager
+// passed over (fluxbox, busy with the last switch) is made again, three times in all.
+bool activate(QWidget* window);
 
 // A click of button in the middle of w through the X server, as a mouse gives it, so that the
 // window manager sees it and activates the window in its own order of events; false, with

@@ -29,9 +29,7 @@ protected:
     {
         ContactFixture::SetUp();
         bringForward(main->contactPage);
-        main->show();
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        ASSERT_TRUE(activate(main.get()));
     }
     // Each fails its test where the focus is not where the step needs it.
     [[nodiscard]] ::testing::AssertionResult focusCell(int i)
@@ -163,19 +161,7 @@ TEST_F(HexByteCellGrid, OnlyAMoveOfTheFocusWithinTheConsoleCompletesACell)
 {
     QWidget otherProgram;
     otherProgram.resize(200, 100);
-    // A window manager may pass over a program's request to activate its window while it is
-    // busy with the last switch (fluxbox on a loaded machine): the request is made again.
-    const auto activate = [](QWidget* w) {
-        for (int tries = 0; tries < 3 && !w->isActiveWindow(); ++tries) {
-            w->activateWindow();
-            (void)QTest::qWaitForWindowActive(w, 2000);
-        }
-        return w->isActiveWindow();
-    };
-    const auto away = [&] {
-        otherProgram.show();
-        return activate(&otherProgram);
-    };
+    const auto away = [&] { return activate(&otherProgram); };
     const auto back = [&] { return activate(main.get()); };
     const auto inView = [](QWidget* w) {
         if (QScrollArea* page = scrollAreaHolding(w)) page->ensureWidgetVisible(w);
@@ -256,9 +242,9 @@ TEST_F(HexByteCellGrid, OnlyAMoveOfTheFocusWithinTheConsoleCompletesACell)
              QMenu* menu = openContextMenu(c);
              ASSERT_NE(menu, nullptr) << "no context menu";
              EXPECT_EQ(c->text(), QStringLiteral("7")) << "while the menu is open";
-             keyThroughTheWindowSystem(QEvent::KeyPress, Qt::Key_Escape);
+             ASSERT_TRUE(keyThroughTheWindowSystem(QEvent::KeyPress, Qt::Key_Escape));
              ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
-             keyThroughTheWindowSystem(QEvent::KeyRelease, Qt::Key_Escape);  // the key's end, in the cell
+             ASSERT_TRUE(keyThroughTheWindowSystem(QEvent::KeyRelease, Qt::Key_Escape));  // the key's end, in the cell
          },
          false, "76"},
         {"the context menu, its select-all item chosen by Enter",
@@ -266,9 +252,9 @@ TEST_F(HexByteCellGrid, OnlyAMoveOfTheFocusWithinTheConsoleCompletesACell)
              QMenu* menu = openContextMenu(c);
              ASSERT_NE(menu, nullptr) << "no context menu";
              menu->setActiveAction(menu->actions().constLast());  // a line edit's menu ends with select-all
-             keyThroughTheWindowSystem(QEvent::KeyPress, Qt::Key_Return);
+             ASSERT_TRUE(keyThroughTheWindowSystem(QEvent::KeyPress, Qt::Key_Return));
              ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
-             keyThroughTheWindowSystem(QEvent::KeyRelease, Qt::Key_Return);
+             ASSERT_TRUE(keyThroughTheWindowSystem(QEvent::KeyRelease, Qt::Key_Return));
              EXPECT_EQ(c->selectedText(), QStringLiteral("7"));
          },
          false, "6"},
@@ -310,28 +296,28 @@ TEST_F(HexByteCellGrid, EnterAndEscActOnlyOnTheEndOfAKeyTheCellTook)
     ASSERT_TRUE(focusCell(50));
     ASSERT_TRUE(type(QStringLiteral("7")));
     for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-        keyThroughTheWindowSystem(QEvent::KeyRelease, k);
+        ASSERT_TRUE(keyThroughTheWindowSystem(QEvent::KeyRelease, k));
         EXPECT_EQ(cell(50)->text(), QStringLiteral("7"));
         EXPECT_EQ(focused(), cell(50));
     }
-    keyThroughTheWindowSystem(QEvent::KeyPress, Qt::Key_Return);
+    ASSERT_TRUE(keyThroughTheWindowSystem(QEvent::KeyPress, Qt::Key_Return));
     EXPECT_EQ(focused(), cell(50)) << "not yet, as the key goes down";
-    keyThroughTheWindowSystem(QEvent::KeyRelease, Qt::Key_Return);
+    ASSERT_TRUE(keyThroughTheWindowSystem(QEvent::KeyRelease, Qt::Key_Return));
     EXPECT_EQ(cell(50)->text(), QStringLiteral("07"));
     EXPECT_EQ(focused(), cell(51));
     // Enter going down in one cell and coming up in the next moves no further.
     ASSERT_TRUE(focusCell(60));
-    keyThroughTheWindowSystem(QEvent::KeyPress, Qt::Key_Return);
+    ASSERT_TRUE(keyThroughTheWindowSystem(QEvent::KeyPress, Qt::Key_Return));
     cell(61)->setFocus(Qt::OtherFocusReason);
-    keyThroughTheWindowSystem(QEvent::KeyRelease, Qt::Key_Return);
+    ASSERT_TRUE(keyThroughTheWindowSystem(QEvent::KeyRelease, Qt::Key_Return));
     EXPECT_EQ(focused(), cell(61));
     // A press the cell took is forgotten once the focus leaves it: the key's end after the focus
     // came back does nothing.
     ASSERT_TRUE(type(QStringLiteral("5")));
-    keyThroughTheWindowSystem(QEvent::KeyPress, Qt::Key_Escape);
+    ASSERT_TRUE(keyThroughTheWindowSystem(QEvent::KeyPress, Qt::Key_Escape));
     cell(62)->setFocus(Qt::OtherFocusReason);
     cell(61)->setFocus(Qt::OtherFocusReason);
-    keyThroughTheWindowSystem(QEvent::KeyRelease, Qt::Key_Escape);
+    ASSERT_TRUE(keyThroughTheWindowSystem(QEvent::KeyRelease, Qt::Key_Escape));
     EXPECT_EQ(cell(61)->text(), QStringLiteral("05"));
 }
 
@@ -375,9 +361,9 @@ TEST_F(HexByteCellGrid, AClickAfterTheMenuPlacesTheCursorAsAnyOtherClickDoes)
             ASSERT_NE(focused(), c);
             if (menu) {
                 ASSERT_NE(openContextMenu(c), nullptr) << "no context menu";
-                keyThroughTheWindowSystem(QEvent::KeyPress, Qt::Key_Escape);
+                ASSERT_TRUE(keyThroughTheWindowSystem(QEvent::KeyPress, Qt::Key_Escape));
                 ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
-                keyThroughTheWindowSystem(QEvent::KeyRelease, Qt::Key_Escape);
+                ASSERT_TRUE(keyThroughTheWindowSystem(QEvent::KeyRelease, Qt::Key_Escape));
             } else {
                 clickThroughTheWindowSystem(c);
                 EXPECT_EQ(c->selectedText(), QStringLiteral("3C")) << "a click that gives the focus selects all";

@@ -27,9 +27,7 @@ protected:
     void showPage()
     {
         bringForward(main->mifarePage);
-        main->show();
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        ASSERT_TRUE(activate(main.get()));
     }
     QWidget* focused() const { return QApplication::focusWidget(); }
 };
@@ -277,13 +275,10 @@ TEST_F(MifarePageTest, AClickThatBringsTheConsoleBackSendsTheCompletedCell)
         page().RFTextLIST[15]->setFocus(Qt::TabFocusReason);
         typeKeys(focused(), QStringLiteral("a"));
         ASSERT_EQ(page().RFTextLIST[15]->text(), QStringLiteral("A"));
-        otherProgram.show();
-        otherProgram.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&otherProgram));
+        ASSERT_TRUE(activate(&otherProgram));
         start();
         if (activatedFirst) {
-            main->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+            ASSERT_TRUE(activate(main.get()));
         }
         if (QScrollArea* view = scrollAreaHolding(write)) view->ensureWidgetVisible(write);
         if (clickThroughTheXServer(write)) {
@@ -294,8 +289,7 @@ TEST_F(MifarePageTest, AClickThatBringsTheConsoleBackSendsTheCompletedCell)
         }
         EXPECT_EQ(page().RFTextLIST[15]->text(), QStringLiteral("0A"));
         EXPECT_EQ(framesSent(), std::vector<std::vector<uint8_t>>{frame(0x34, block)});
-        main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        ASSERT_TRUE(activate(main.get()));
     }
 }
 
