@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 
@@ -126,8 +127,25 @@ TEST(ClickBehaviour, ATickBoxRunsAtEveryChange)
     EXPECT_EQ(runs, 3);
 }
 
+// Takes the keyboard from the application as a list's popup first shows, as fluxbox can while it
+// is still giving the window the focus: Qt closes the popup, with no row picked.
+struct KeyboardTakenAsThePopupShows : QObject {
+    explicit KeyboardTakenAsThePopupShows(QComboBox* list) : popup(list->view()->window()) { popup->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) {
+            popup->removeEventFilter(this);
+            taken = true;
+            QWindowSystemInterface::handleWindowActivated(nullptr);
+        }
+        return false;
+    }
+    QWidget* popup;
+    bool taken = false;
+};
+
 // A list's behaviour runs once for a row the program chooses, the row shown included, and once
-// for each pick of the operator's, however it comes.
+// for each pick of the operator's, however it comes; a popup closed with no pick runs nothing.
 TEST(ClickBehaviour, AListRunsOnceForEveryChoice)
 {
     QWidget window;
@@ -152,6 +170,13 @@ TEST(ClickBehaviour, AListRunsOnceForEveryChoice)
         {"the popup, a new row", [list] { ASSERT_TRUE(pickFromThePopup(list, 2)); }, 2},
         {"the popup, the row shown", [list] { ASSERT_TRUE(pickFromThePopup(list, 2)); }, 2},
         {"the keyboard", [list] { QTest::keyClick(list, Qt::Key_Up); }, 1},
+        {"the popup, closed by the window system as it opens, then opened again",
+         [list] {
+             KeyboardTakenAsThePopupShows taken(list);
+             ASSERT_TRUE(pickFromThePopup(list, 0));
+             EXPECT_TRUE(taken.taken);
+         },
+         0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.how);

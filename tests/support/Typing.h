@@ -76,11 +76,13 @@ inline void typeKeys(QWidget* target, const QString& text)
         const QMetaObject::Connection pick =
             QObject::connect(list, &QComboBox::activated, [&](int index) { picked = index, ++picks; });
         QTest::keyClick(list, Qt::Key_F4);
-        if (!QTest::qWaitFor([view] { return view->isVisible(); }) || !QTest::qWaitForWindowExposed(view->window()))
-            return ::testing::AssertionFailure() << "F4 on " << list->objectName().toStdString() << " opened no popup";
+        QWidget* popup = view->window();
+        if (!popup->isVisible()) return ::testing::AssertionFailure() << "F4 on " << list->objectName().toStdString() << " opened no popup";
+        if (!QTest::qWaitFor([popup] { return !popup->isVisible() || popup->windowHandle()->isExposed(); }))
+            return ::testing::AssertionFailure() << "the popup never showed";
         const QPoint at = view->visualRect(list->model()->index(row, 0)).center();
-        if (view->isVisible()) QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        const bool closed = QTest::qWaitFor([view] { return !view->isVisible(); });
+        if (popup->isVisible()) QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        const bool closed = QTest::qWaitFor([popup] { return !popup->isVisible(); });
         QObject::disconnect(pick);
         if (!closed) return ::testing::AssertionFailure() << "the popup stayed open";
         if (picks == 0) continue;  // closed before the click
