@@ -1,11 +1,13 @@
 #include "platform/ClickBehaviour.h"
 #include "support/Typing.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -144,6 +146,32 @@ struct KeyboardTakenAsThePopupShows : QObject {
     bool taken = false;
 };
 
+// Gives the keyboard back to the list's window only a moment after a row is picked from its
+// popup, as a window manager can: until then the window is refused the keyboard, and a key typed
+// meanwhile would reach no window.
+struct KeyboardBackLate : QObject {
+    explicit KeyboardBackLate(QComboBox* list) : window(list->window())
+    {
+        connect(list, &QComboBox::activated, this, [this] {
+            refused = true;
+            window->installEventFilter(this);
+            QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(nullptr);
+            QTimer::singleShot(200, this, [this] {
+                refused = false;
+                QWindowSystemInterface::handleWindowActivated(window->windowHandle());
+            });
+        });
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (refused && e->type() == QEvent::WindowActivate)
+            QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(nullptr);
+        return false;
+    }
+    QWidget* window;
+    bool refused = false;
+};
+
 // A list's behaviour runs once for a row the program chooses, the row shown included, and once
 // for each pick of the operator's, however it comes; a popup closed with no pick runs nothing.
 TEST(ClickBehaviour, AListRunsOnceForEveryChoice)
@@ -177,6 +205,14 @@ TEST(ClickBehaviour, AListRunsOnceForEveryChoice)
              EXPECT_TRUE(taken.taken);
          },
          0},
+        {"the popup, the keyboard back to the window a moment after it closes",
+         [list] {
+             KeyboardBackLate late(list);
+             ASSERT_TRUE(pickFromThePopup(list, 1));
+             EXPECT_EQ(QApplication::activeWindow(), list->window());
+             EXPECT_EQ(QApplication::focusWidget(), list);
+         },
+         1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.how);
