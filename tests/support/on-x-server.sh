@@ -148,9 +148,12 @@ start_weston() {
 scene() { XDG_RUNTIME_DIR="$home/run" WAYLAND_DISPLAY=wayland-zan weston-debug scene-graph 2>/dev/null; }
 # The panel's view in the scene: x1 y1 x2 y2.
 panel() { scene | sed -n '/panel for output/,/position/s/.*position: (\(-*[0-9]*\), \(-*[0-9]*\)) -> (\(-*[0-9]*\), \(-*[0-9]*\)).*/\1 \2 \3 \4/p'; }
-# Up once its scene shows the panel, and with XWayland once weston's X11 window manager runs.
+# Up once its scene shows the panel laid out (its view first shows with no size), and with
+# XWayland once weston's X11 window manager runs.
 weston_up() {
-  [ -n "$(panel)" ] || return 1
+  local x1 y1 x2 y2
+  read -r x1 y1 x2 y2 <<<"$(panel)"
+  [ -n "$y2" ] && [ "$x2" -gt "$x1" ] && [ "$y2" -gt "$y1" ] || return 1
   [ "$wm" = weston ] && return 0
   local display
   display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$home/weston.log" | tail -n 1)
