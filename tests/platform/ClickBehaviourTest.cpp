@@ -183,9 +183,7 @@ TEST(ClickBehaviour, AListRunsOnceForEveryChoice)
     list->setCurrentIndex(-1);
     int runs = 0;
     QObject::connect(list, &QComboBox::activated, &window, [&runs] { ++runs; });
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(activate(&window));
 
     struct Row {
         const char* how;
