@@ -1,6 +1,9 @@
 #include "support/WindowSystemInput.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QStyleHints>
+#include <algorithm>
 #include <cstdlib>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -37,6 +40,45 @@ bool namedActive(xcb_connection_t* c, xcb_window_t window)
     return named;
 }
 
+constexpr xcb_keysym_t shiftKeysym = 0xffe1;  // Shift_L
+
+// The key that gives keysym on this server's keyboard, or 0.
+xcb_keycode_t keycodeOf(xcb_connection_t* c, xcb_keysym_t keysym)
+{
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* map =
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(count)), nullptr);
+    if (!map) return 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    const int n = xcb_get_keyboard_mapping_keysyms_length(map);
+    xcb_keycode_t code = 0;
+    for (int i = 0; i < n && map->keysyms_per_keycode > 0; ++i) {
+        if (syms[i] != keysym) continue;
+        code = xcb_keycode_t(setup->min_keycode + i / map->keysyms_per_keycode);
+        break;
+    }
+    free(map);
+    return code;
+}
+
+// Counts the mouse releases that reach a widget while it lives.
+class ReleasesSeen : public QObject {
+public:
+    explicit ReleasesSeen(QWidget* w) : w_(w) { qApp->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == w_ && event->type() == QEvent::MouseButtonRelease) ++count;
+        return false;
+    }
+
+private:
+    QWidget* w_;
+};
+
 }  // namespace
 
 bool activate(QWidget* window)
@@ -55,17 +97,59 @@ bool activate(QWidget* window)
     return false;
 }
 
-bool clickThroughTheXServer(QWidget* w, Qt::MouseButton button)
+void gestureThroughTheWindowSystem(QWidget* w, const std::vector<MouseStep>& steps, Qt::KeyboardModifiers modifiers,
+                                   size_t from, size_t to)
+{
+    QWindow* window = w->window()->windowHandle();
+    to = std::min(to, steps.size());
+    Qt::MouseButtons held;
+    for (size_t i = 0; i < to; ++i) {
+        const MouseStep& s = steps[i];
+        if (s.type == QEvent::MouseButtonPress) held |= s.button;
+        if (s.type == QEvent::MouseButtonRelease) held &= ~Qt::MouseButtons(s.button);
+        if (i < from) continue;
+        const QPointF local = w->mapTo(w->window(), s.at), global = w->mapToGlobal(s.at);
+        const Qt::MouseButton button = s.type == QEvent::MouseMove ? Qt::NoButton : s.button;
+        QWindowSystemInterface::handleMouseEvent(window, ulong(QTest::lastMouseTimestamp += 1), local, global, held, button,
+                                                 s.type, modifiers);
+    }
+    if (to == steps.size()) QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;
+    QWindowSystemInterface::flushWindowSystemEvents();
+}
+
+bool underAnXWindowManager() { return xUnderAWindowManager() != nullptr; }
+
+::testing::AssertionResult gestureThroughTheXServer(QWidget* w, const std::vector<MouseStep>& steps,
+                                                    Qt::KeyboardModifiers modifiers)
 {
     xcb_connection_t* c = xUnderAWindowManager();
-    if (!c) return false;
+    if (!c) return ::testing::AssertionFailure() << "no X server with a window manager";
+    const xcb_keycode_t shift = modifiers & Qt::ShiftModifier ? keycodeOf(c, shiftKeysym) : 0;
+    if ((modifiers & Qt::ShiftModifier) && !shift) return ::testing::AssertionFailure() << "the keyboard has no Shift key";
+    // The server stamps its own times on the events: a gesture right after the last one would be
+    // taken as its double-click.
+    static QElapsedTimer sinceTheLast;
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    if (sinceTheLast.isValid() && sinceTheLast.elapsed() <= interval) QTest::qWait(int(interval + 1 - sinceTheLast.elapsed()));
+    ReleasesSeen seen(w);
     const qreal scale = w->devicePixelRatioF();
-    const QPoint at = w->mapToGlobal(w->rect().center());
     const xcb_window_t root = rootOf(c);
-    const uint8_t detail = button == Qt::RightButton ? 3 : 1;
-    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, int16_t(at.x() * scale), int16_t(at.y() * scale), 0);
-    xcb_test_fake_input(c, XCB_BUTTON_PRESS, detail, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(c, XCB_BUTTON_RELEASE, detail, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    if (shift) xcb_test_fake_input(c, XCB_KEY_PRESS, shift, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    int releases = 0;
+    for (const MouseStep& s : steps) {
+        const QPoint at = w->mapToGlobal(s.at);
+        xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, int16_t(at.x() * scale), int16_t(at.y() * scale), 0);
+        if (s.type == QEvent::MouseMove) continue;
+        const uint8_t detail = s.button == Qt::RightButton ? 3 : s.button == Qt::MiddleButton ? 2 : 1;
+        xcb_test_fake_input(c, s.type == QEvent::MouseButtonPress ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, detail,
+                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        releases += s.type == QEvent::MouseButtonRelease;
+    }
+    if (shift) xcb_test_fake_input(c, XCB_KEY_RELEASE, shift, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(c);
-    return true;
+    const bool had = QTest::qWaitFor([&] { return seen.count >= releases; }, 5000);
+    sinceTheLast.start();
+    if (had) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << w->objectName().toStdString() << " had " << seen.count << " of the gesture's "
+                                         << releases << " releases";
 }

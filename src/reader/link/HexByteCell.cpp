@@ -121,22 +121,35 @@ void HexByteCell::keyReleaseEvent(QKeyEvent* event)
 void HexByteCell::focusInEvent(QFocusEvent* event)
 {
     const bool back = held_ && windowsFocus(event->reason());
+    const bool mouseSpoke = mouseSpoke_;
     hold(false);
     QLineEdit::focusInEvent(event);
     // A click that gave the focus before a menu took it (a right-click) has had its release.
     selectOnRelease_ = false;
-    if (back && text() == left_.text) {
-        // As it was left: the window system may have taken the selection meanwhile (X11 does, as
-        // the windows pass the focus to and fro).
-        if (left_.selected == 0) setCursorPosition(left_.cursor);
-        else if (left_.cursor == left_.start) setSelection(left_.start + left_.selected, -left_.selected);
-        else setSelection(left_.start, left_.selected);
+    if (back) {
+        // The mouse on the cell while the window was away has placed the cursor or the selection
+        // where the operator wants them: the return leaves them so.
+        if (!mouseSpoke) takeBack();
         return;
     }
-    // Any other gain of the focus selects the whole text, a return to a cell that code wrote
-    // while the window was away included: the cursor the operator left means nothing there.
+    // Any other gain of the focus selects the whole text.
     selectAll();
     selectOnRelease_ = event->reason() == Qt::MouseFocusReason;
+}
+
+void HexByteCell::takeBack()
+{
+    // A cell that code wrote while the window was away is wholly selected, as at any other gain
+    // of the focus: the cursor the operator left means nothing there.
+    if (text() != left_.text) {
+        selectAll();
+        return;
+    }
+    // As it was left: the window system may have taken the selection meanwhile (X11 does, as the
+    // windows pass the focus to and fro).
+    if (left_.selected == 0) setCursorPosition(left_.cursor);
+    else if (left_.cursor == left_.start) setSelection(left_.start + left_.selected, -left_.selected);
+    else setSelection(left_.start, left_.selected);
 }
 
 void HexByteCell::focusOutEvent(QFocusEvent* event)
@@ -155,6 +168,7 @@ void HexByteCell::focusOutEvent(QFocusEvent* event)
 
 void HexByteCell::hold(bool on)
 {
+    mouseSpoke_ = false;
     if (on == held_) return;
     held_ = on;
     if (on) qApp->installEventFilter(this);
@@ -163,21 +177,25 @@ void HexByteCell::hold(bool on)
 
 bool HexByteCell::eventFilter(QObject* watched, QEvent* event)
 {
-    // While the window is inactive a click only moves its focus child, with no focus events, and
-    // some window managers activate the window only after the click is done; the window coming
-    // back gives its focus child the focus. Either way, once another control is its window's focus
-    // child, the focus has moved on from the cell: it is left as by a Tab, before the click's
-    // control acts on the release.
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::FocusIn:
+    const QEvent::Type type = event->type();
+    const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    if (watched == this && (press || type == QEvent::MouseButtonRelease || type == QEvent::MouseMove)) {
+        // The mouse on the held cell itself, before or after the window system gives the window
+        // back: the cell comes back now, as it was left, and the gesture acts on it as on the
+        // active window. A gesture already under way when the window went away goes on from where
+        // it stands.
+        if (press && !mouseSpoke_) takeBack();
+        if (type != QEvent::MouseMove || static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton) mouseSpoke_ = true;
+    } else if (press || type == QEvent::MouseButtonRelease || type == QEvent::FocusIn) {
+        // While the window is inactive a click only moves its focus child, with no focus events,
+        // and some window managers activate the window only after the click is done; the window
+        // coming back gives its focus child the focus. Either way, once another control is its
+        // window's focus child, the focus has moved on from the cell: it is left as by a Tab,
+        // before the click's control acts on the release.
         if (window()->focusWidget() != this) {
             hold(false);
             complete();
         }
-        break;
-    default: break;
     }
     return QLineEdit::eventFilter(watched, event);
 }

@@ -9,7 +9,9 @@
 // cell, and leaving it for another control pads. A cell sees only the moves of the focus within
 // its window: a switch to another program or a menu over the cell, and the return, leave its
 // text as it was, and its cursor and selection too while the text is unchanged; a cell that code
-// wrote meanwhile comes back with its whole text selected, as at any other gain of the focus.
+// wrote meanwhile comes back with its whole text selected, as at any other gain of the focus. The
+// mouse on the held cell itself (a click, a drag, Shift+click, a double-click, a paste) acts as on
+// the active window, whether its press comes before or after the window is given back.
 // Which cells are next and previous (and so how the moves wrap) is set by the page that owns the
 // cells; no neighbour means the focus stays. A page whose cells admit at most two characters sets
 // that limit itself.
@@ -51,6 +53,7 @@ private:
     void onTextChanged(const QString& text);
     static void moveTo(QWidget* w);
     void hold(bool on);
+    void takeBack();
 
     QWidget* next_ = nullptr;
     QWidget* previous_ = nullptr;
@@ -59,9 +62,10 @@ private:
     // The window lost the focus to another program or a menu while the cell had it: the cell is
     // still its window's focus child and waits to see where the focus goes when it comes back.
     bool held_ = false;
+    bool mouseSpoke_ = false;  // the mouse has worked the held cell: its return keeps what it made
     struct {
         QString text;
         int cursor = 0, start = -1, selected = 0;
-    } left_;  // the cell as the focus left it, for its return
+    } left_;  // the cell as the focus left it, for its return (takeBack)
     int keyTaken_ = 0;  // the Enter or Esc whose press the cell took, acted on as it comes up
 };

@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -189,6 +190,13 @@ TEST_F(HexByteCellGrid, OnlyAMoveOfTheFocusWithinTheConsoleCompletesACell)
              ASSERT_TRUE(back());
          },
          false, "76"},
+        {"another program, then back, the cursor left before the digit",
+         [&](HexByteCell* c) {
+             QTest::keyClick(c, Qt::Key_Home);
+             ASSERT_TRUE(away());
+             ASSERT_TRUE(back());
+         },
+         false, "67"},
         // The window system may take a line edit's selection as the windows pass the focus.
         {"another program, then back, the digit selected",
          [&](HexByteCell* c) {
@@ -285,6 +293,106 @@ TEST_F(HexByteCellGrid, OnlyAMoveOfTheFocusWithinTheConsoleCompletesACell)
             }
             EXPECT_EQ(c->text().size(), 2) << "once the operator moves on";
             c->clear();
+        }
+    }
+}
+
+// The mouse on the cell that the inactive console holds, the gesture also bringing the console
+// back, acts on the cell as on the active console, whichever the window system gives first: the
+// press or the window's activation; and where the window goes away again for a moment in the
+// middle of the gesture, as fluxbox's focus does. Each gesture starts with "7" typed into the cell
+// and one more key, and ends with "a" typed wherever the focus is.
+TEST_F(HexByteCellGrid, TheMouseOnTheHeldCellActsAsOnTheActiveConsole)
+{
+    enum Where { BeforeTheDigit, AfterTheDigit };
+    struct Gesture {
+        const char* name;
+        QKeyCombination last;  // the key typed after "7": End leaves the cursor after the digit
+        Qt::KeyboardModifiers modifiers;  // held through the gesture
+        Qt::MouseButton button;
+        std::vector<std::pair<QEvent::Type, Where>> steps;
+        const char* gives;
+        const char* givesInTheGrid;  // whose cells admit two characters, so that a paste is cut first
+    };
+    constexpr auto press = QEvent::MouseButtonPress, release = QEvent::MouseButtonRelease, move = QEvent::MouseMove;
+    const std::vector<std::pair<QEvent::Type, Where>> clickBefore = {{press, BeforeTheDigit}, {release, BeforeTheDigit}};
+    std::vector<Gesture> gestures = {
+        {"a click before the digit", Qt::Key_End, {}, Qt::LeftButton, clickBefore, "A7", "A7"},
+        {"Home, then a click after the digit", Qt::Key_Home, {}, Qt::LeftButton,
+         {{press, AfterTheDigit}, {release, AfterTheDigit}}, "7A", "7A"},
+        {"a drag across the cell", Qt::Key_End, {}, Qt::LeftButton,
+         {{press, BeforeTheDigit}, {move, AfterTheDigit}, {release, AfterTheDigit}}, "A", "A"},
+        {"Shift held and a click before the digit", Qt::Key_End, Qt::ShiftModifier, Qt::LeftButton, clickBefore, "A", "A"},
+        // From the selection the cell was left with, though the window system took it meanwhile.
+        {"the digit selected, then Shift held and a click before it", Qt::CTRL | Qt::Key_A, Qt::ShiftModifier,
+         Qt::LeftButton, clickBefore, "A7", "A7"},
+        {"a double-click", Qt::Key_End, {}, Qt::LeftButton,
+         {{press, BeforeTheDigit}, {release, BeforeTheDigit}, {press, BeforeTheDigit}, {release, BeforeTheDigit}}, "A", "A"},
+    };
+    // A paste where the window system has a selection to paste from (X11 does, offscreen has none).
+    if (QGuiApplication::clipboard()->supportsSelection())
+        gestures.push_back({"a middle-click before the digit, \"zz9\" in the selection", Qt::Key_End, {}, Qt::MiddleButton,
+                            clickBefore, "97", "z7"});
+    // How the window comes back: the gesture's steps up to backAfter, then the window activated,
+    // then the rest of them.
+    struct Order {
+        const char* name;
+        bool away;
+        size_t backAfter = 0;
+        bool awayAMoment = false;
+    };
+    const bool throughTheXServer = underAnXWindowManager();
+    std::vector<Order> orders = {{"on the active console", false}};
+    if (throughTheXServer) {
+        orders.push_back({"on the inactive console, in the window manager's order", true});
+    } else {
+        orders.push_back({"the window activated, then the gesture", true, 0});
+        orders.push_back({"the press, then the window activated", true, 1});
+        orders.push_back({"the whole gesture, then the window activated", true, size_t(-1)});
+        orders.push_back({"the press, the window back, away a moment, then the rest", true, 1, true});
+    }
+    QWidget otherProgram;
+    MifarePage* mifare = main->mifarePage;
+    for (HexByteCell* c : {cell(70), mifare->RFTextLIST[3], mifare->p[3]}) {
+        bringForward(c);
+        if (QScrollArea* page = scrollAreaHolding(c)) page->ensureWidgetVisible(c);
+        placeInTheFarCorner(&otherProgram, c);
+        const bool inTheGrid = c == cell(70);
+        for (const Gesture& g : gestures) {
+            std::vector<MouseStep> steps;
+            for (const auto& [type, where] : g.steps)
+                steps.push_back({type, g.button, QPoint(where == BeforeTheDigit ? 3 : c->width() - 4, c->height() / 2)});
+            for (const Order& o : orders) {
+                SCOPED_TRACE(c->objectName().toStdString() + ", " + g.name + ", " + o.name);
+                ASSERT_TRUE(activate(main.get()));
+                c->setFocus(Qt::TabFocusReason);
+                ASSERT_EQ(focused(), c);
+                ASSERT_TRUE(type(QStringLiteral("7")));
+                QTest::keyClick(c, g.last.key(), g.last.keyboardModifiers());
+                if (g.button == Qt::MiddleButton) QGuiApplication::clipboard()->setText(QStringLiteral("zz9"), QClipboard::Selection);
+                if (o.away) {
+                    ASSERT_TRUE(activate(&otherProgram));
+                    if (!throughTheXServer) c->deselect();  // as an X server may, as the windows pass the focus
+                }
+                if (throughTheXServer) {
+                    ASSERT_TRUE(gestureThroughTheXServer(c, steps, g.modifiers));
+                } else {
+                    const size_t back = o.away ? std::min(o.backAfter, steps.size()) : steps.size();
+                    gestureThroughTheWindowSystem(c, steps, g.modifiers, 0, back);
+                    if (o.away) {
+                        ASSERT_TRUE(activate(main.get()));
+                    }
+                    if (o.awayAMoment) {
+                        ASSERT_TRUE(activate(&otherProgram));
+                    }
+                    gestureThroughTheWindowSystem(c, steps, g.modifiers, back);
+                }
+                ASSERT_TRUE(activate(main.get()));
+                ASSERT_TRUE(type(QStringLiteral("a")));
+                EXPECT_EQ(c->text().toStdString(), inTheGrid ? g.givesInTheGrid : g.gives);
+                c->clear();
+                static_cast<HexByteCell*>(c->next())->clear();  // where a paste moved the focus on
+            }
         }
     }
 }

@@ -257,14 +257,8 @@ TEST_F(MifarePageTest, AClickThatBringsTheConsoleBackSendsTheCompletedCell)
     ASSERT_NO_FATAL_FAILURE(showPage());
     QPushButton* write = page().CmdRwrite;
     if (QScrollArea* view = scrollAreaHolding(write)) view->ensureWidgetVisible(write);
-    // Another program's window, in the screen's corner farthest from the button.
     QWidget otherProgram;
-    const QRect screen = main->screen()->availableGeometry();
-    const QPoint button = write->mapToGlobal(write->rect().center());
-    const QSize size(160, 90);
-    otherProgram.setGeometry(QRect(QPoint(button.x() < screen.center().x() ? screen.right() - size.width() : screen.left(),
-                                          button.y() < screen.center().y() ? screen.bottom() - size.height() : screen.top()),
-                                   size));
+    placeInTheFarCorner(&otherProgram, write);
     std::vector<uint8_t> block{0x01, 0x01};
     block.insert(block.end(), 15, 0x11);
     block.push_back(0x0A);
@@ -281,7 +275,8 @@ TEST_F(MifarePageTest, AClickThatBringsTheConsoleBackSendsTheCompletedCell)
             ASSERT_TRUE(activate(main.get()));
         }
         if (QScrollArea* view = scrollAreaHolding(write)) view->ensureWidgetVisible(write);
-        if (clickThroughTheXServer(write)) {
+        if (underAnXWindowManager()) {
+            ASSERT_TRUE(gestureThroughTheXServer(write, clickAt(write->rect().center())));
             ASSERT_TRUE(QTest::qWaitFor([this] { return !framesSent().empty(); })) << "the click pressed nothing";
             ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
         } else {
