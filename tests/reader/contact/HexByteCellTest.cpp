@@ -13,6 +13,7 @@
 #include <QTest>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -22,6 +23,21 @@ QMenu* openContextMenu(HexByteCell* c)
     clickThroughTheWindowSystem(c, Qt::RightButton);
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
+
+// Whether a widget has had a timer event since this was made. A line edit's one timer of its own
+// ends the time in which a press at a double-click's place is a triple-click.
+class TimerSeen : public QObject {
+public:
+    explicit TimerSeen(QWidget* w) { w->installEventFilter(this); }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        seen = seen || event->type() == QEvent::Timer;
+        return false;
+    }
+};
 
 // The grid's cell rules on a shown, active console, keys going wherever the focus is.
 class HexByteCellGrid : public ContactFixture {
@@ -364,6 +380,11 @@ TEST_F(HexByteCellGrid, TheMouseOnTheHeldCellActsAsOnTheActiveConsole)
                 steps.push_back({type, g.button, QPoint(where == BeforeTheDigit ? 3 : c->width() - 4, c->height() / 2)});
             for (const Order& o : orders) {
                 SCOPED_TRACE(c->objectName().toStdString() + ", " + g.name + ", " + o.name);
+                const bool doubleClick = std::count_if(steps.begin(), steps.end(), [](const MouseStep& s) {
+                                             return s.type == QEvent::MouseButtonPress;
+                                         }) > 1;
+                std::optional<TimerSeen> tripleClickTime;
+                if (doubleClick) tripleClickTime.emplace(c);
                 ASSERT_TRUE(activate(main.get()));
                 c->setFocus(Qt::TabFocusReason);
                 ASSERT_EQ(focused(), c);
@@ -392,6 +413,10 @@ TEST_F(HexByteCellGrid, TheMouseOnTheHeldCellActsAsOnTheActiveConsole)
                 EXPECT_EQ(c->text().toStdString(), inTheGrid ? g.givesInTheGrid : g.gives);
                 c->clear();
                 static_cast<HexByteCell*>(c->next())->clear();  // where a paste moved the focus on
+                // The next gesture at the same place must not be taken for a triple-click.
+                if (doubleClick) {
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return tripleClickTime->seen; }, 2000)) << "the triple-click time never ended";
+                }
             }
         }
     }
