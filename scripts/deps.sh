@@ -10,6 +10,7 @@ need=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libbenchmark
       adwaita-qt6            # GNOME's widget styles for Qt, light, dark and high-contrast: the boxes are checked in them
       libxcb1-dev            # the X11 protocol: a window's frame as the window manager reports it
       libxcb-xtest0-dev      # the tests click through the X server, as a mouse does, for the window manager to see
+      procps                 # ps and pgrep: the X-server tests stop every process of their set-ups
       icewm x11-utils        # a window manager with title bars and a taskbar for the placement tests
       openbox tint2          # a second one, with a panel at the top of the screen
       fluxbox                # a third, which orders focus and click events apart from the others

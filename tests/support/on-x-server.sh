@@ -52,10 +52,19 @@ alive() {
   state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d ' ' -f 1)
   [ -n "$state" ] && [ "$state" != Z ]
 }
-# Stops the processes given: SIGTERM, up to three seconds to end, then SIGKILL and up to two more
-# seconds. One that never ends (a process stuck in the kernel) is left unwaited for, so the stop
-# itself can never hang.
+# The processes given and every process under them, parents first.
+tree() {
+  ps -e -o pid=,ppid= | awk -v roots="$*" '{ kids[$2] = kids[$2] " " $1 }
+    END { n = split(roots, q, " ")
+      for (i = 1; i <= n; i++) { print q[i]; m = split(kids[q[i]], k, " "); for (j = 1; j <= m; j++) q[++n] = k[j] } }'
+}
+# Stops the processes given and their descendants, listed before any is signalled: once a parent is
+# gone its children are re-parented and no longer found. SIGTERM, up to three seconds to end, then
+# SIGKILL and up to two more seconds. One that never ends (a process stuck in the kernel) is left
+# unwaited for, so the stop itself can never hang.
 stop() {
+  [ $# -gt 0 ] || return 0
+  set -- $(tree "$@")
   local p deadline=$((SECONDS + 3))
   for p; do kill "$p" 2>/dev/null || true; done
   for p; do while alive "$p" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done; done
@@ -67,12 +76,15 @@ stop() {
   done
   return 0
 }
-# The window manager and its panel first, then their server: fluxbox, left without its X server,
-# can block SIGTERM and sleep for good.
 # The moment the last run of the command ended, for the time the stop took after it.
 ended=""
+# The run of the command under way, the leader of a process group of its own that holds what it
+# leaves behind.
+command_pid=""
+# A run cut short first, then the window manager and its panel, then their server: fluxbox, left
+# without its X server, can block SIGTERM and sleep for good.
 cleanup() {
-  stop ${pid_of[panel]:-} ${pid_of[wm]:-}
+  stop ${command_pid:+$(pgrep -g "$command_pid")} ${pid_of[panel]:-} ${pid_of[wm]:-}
   stop ${pid_of[xvfb]:-} ${pid_of[weston]:-}
   rm -rf "$home"
   if [ -n "$ended" ]; then
@@ -80,6 +92,10 @@ cleanup() {
   fi
 }
 trap cleanup EXIT
+
+# A probe of the set-up gives up after 5 s: against a server that froze, xprop and weston-debug
+# would wait for its answer for good.
+probe() { timeout -k 1 5 "$@"; }
 
 # Polls a check every 0.1 s for at most $1 seconds of the clock, however long each poll takes on a
 # loaded machine: 0 once it holds, 1 when the time is up, or the check's own status above 1.
@@ -119,13 +135,13 @@ running() {
 }
 
 # The working area as the window manager publishes it: x y width height.
-workarea() { xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p'; }
+workarea() { probe xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p'; }
 # A window manager is there while the root names its check window and that window names itself:
 # the root's half outlives a window manager that died, as this server never resets.
 wm_up() {
   local id
-  id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # *\(0x[0-9a-f]*\).*/\1/p') || return 1
-  [ -n "$id" ] && xprop -id "$id" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "# $id\$"
+  id=$(probe xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # *\(0x[0-9a-f]*\).*/\1/p') || return 1
+  [ -n "$id" ] && probe xprop -id "$id" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "# $id\$"
 }
 # The server picks a free display and writes its number. It never resets: by default it does when
 # its last client leaves, and drops every client still in its handshake, so a probe of the set-up
@@ -136,7 +152,7 @@ start_Xvfb() {
 # Up once the number is written out and a client has its answer there.
 xvfb_up() {
   [ -s "$home/display" ] && [ "$(wc -l <"$home/display")" -ge 1 ] || return 1
-  DISPLAY=":$(head -n 1 "$home/display")" xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1
+  DISPLAY=":$(head -n 1 "$home/display")" probe xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1
 }
 # weston, headless, in a runtime folder of its own, with the debug protocol that shows its scene.
 start_weston() {
@@ -145,7 +161,7 @@ start_weston() {
   HOME="$home" XDG_RUNTIME_DIR="$home/run" weston --backend=headless-backend.so --width="${size%x*}" --height="${size#*x}" \
     --socket=wayland-zan --idle-time=0 --no-config --debug --log="$home/weston.log" "${x[@]}" >>"$home/weston.err" 2>&1 &
 }
-scene() { XDG_RUNTIME_DIR="$home/run" WAYLAND_DISPLAY=wayland-zan weston-debug scene-graph 2>/dev/null; }
+scene() { XDG_RUNTIME_DIR="$home/run" WAYLAND_DISPLAY=wayland-zan probe weston-debug scene-graph 2>/dev/null; }
 # The panel's view in the scene: x1 y1 x2 y2.
 panel() { scene | sed -n '/panel for output/,/position/s/.*position: (\(-*[0-9]*\), \(-*[0-9]*\)) -> (\(-*[0-9]*\), \(-*[0-9]*\)).*/\1 \2 \3 \4/p'; }
 # Up once its scene shows the panel laid out (its view first shows with no size), and with
@@ -237,7 +253,7 @@ fi
 if [ "$wm" = weston ]; then
   echo "on Wayland ($size) under weston: working area $ZAN_TEST_WORKING_AREA"
 else
-  echo "on $DISPLAY ($size) under $wm: $(xprop -root _NET_WORKAREA 2>/dev/null || echo 'no working area')${ZAN_TEST_WORKING_AREA:+, panel leaves $ZAN_TEST_WORKING_AREA}"
+  echo "on $DISPLAY ($size) under $wm: $(probe xprop -root _NET_WORKAREA 2>/dev/null || echo 'no working area')${ZAN_TEST_WORKING_AREA:+, panel leaves $ZAN_TEST_WORKING_AREA}"
 fi
 
 # Qt's desktop services on X11 keep a D-Bus buffer to the end, which LeakSanitizer would report.
@@ -248,11 +264,22 @@ unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING QT_USE_P
 if [ -n "$scale" ]; then export QT_SCALE_FACTOR="$scale"; fi
 for run in $(seq "$runs"); do
   [ "$runs" = 1 ] || echo "run $run of $runs"
-  set +e
-  QT_QPA_PLATFORM=$platform "$@" 2>&1 | tee "$home/out"
-  status=${PIPESTATUS[0]}
+  # Its output goes to a file that a follower streams until the command itself ends: a pipe would
+  # hold the script for as long as any child the command leaves behind. What it leaves is stopped
+  # with its process group (not a session, whose leader would take the first terminal the tests
+  # open as its own).
+  set -m
+  QT_QPA_PLATFORM=$platform "$@" >"$home/out" 2>&1 &
+  command_pid=$!
+  set +m
+  tail -n +1 -s 0.02 -f --pid="$command_pid" "$home/out" &
+  follower=$!
+  status=0
+  wait "$command_pid" || status=$?
   ended=$(date +%s.%N)
-  set -e
+  wait "$follower" || true
+  if kill -0 -- "-$command_pid" 2>/dev/null; then stop $(pgrep -g "$command_pid"); fi
+  command_pid=""
   [ "$status" = 0 ] || fail "run $run of $runs failed (exit status $status)"
   # A run whose fonts are not installed skips every test, and says so.
   grep -q -E '^\[  (PASSED  \] [1-9]|SKIPPED \] )' "$home/out" || fail "no test ran"
