@@ -339,9 +339,15 @@ TEST_F(HexByteCellGrid, TheMouseOnTheHeldCellActsAsOnTheActiveConsole)
         {"a drag across the cell", Qt::Key_End, {}, Qt::LeftButton,
          {{press, BeforeTheDigit}, {move, AfterTheDigit}, {release, AfterTheDigit}}, "A", "A"},
         {"Shift held and a click before the digit", Qt::Key_End, Qt::ShiftModifier, Qt::LeftButton, clickBefore, "A", "A"},
-        // From the selection the cell was left with, though the window system took it meanwhile.
+        // From the selection the cell was left with, though the window system took it meanwhile,
+        // either way round; the pointer passing over the cell on its way is no gesture.
         {"the digit selected, then Shift held and a click before it", Qt::CTRL | Qt::Key_A, Qt::ShiftModifier,
          Qt::LeftButton, clickBefore, "A7", "A7"},
+        {"the digit selected from its end back, then Shift held and a click after it", Qt::SHIFT | Qt::Key_Home,
+         Qt::ShiftModifier, Qt::LeftButton, {{press, AfterTheDigit}, {release, AfterTheDigit}}, "7A", "7A"},
+        {"the digit selected, the pointer brought over it, then Shift held and a click before it", Qt::CTRL | Qt::Key_A,
+         Qt::ShiftModifier, Qt::LeftButton, {{move, AfterTheDigit}, {press, BeforeTheDigit}, {release, BeforeTheDigit}},
+         "A7", "A7"},
         {"a double-click", Qt::Key_End, {}, Qt::LeftButton,
          {{press, BeforeTheDigit}, {release, BeforeTheDigit}, {press, BeforeTheDigit}, {release, BeforeTheDigit}}, "A", "A"},
     };
