@@ -2,14 +2,17 @@
 # Checks that on-x-server.sh ends in time however its set-up behaves, with no process it started
 # left running.
 #   on-x-server-teardown.sh none|icewm|openbox|fluxbox|weston|weston-xwayland
-# Its command stops every part of the set-up with their children (SIGSTOP, which holds back SIGTERM
-# as a process that blocks it does), leaves a child of its own behind that holds its output, and
-# ends: the script must end within 10 s of it, and say truly how long it took.
+# Its command sees its output shown while it runs, stops every part of the set-up with their
+# children (SIGSTOP, which holds back SIGTERM as a process that blocks it does), leaves a child of
+# its own behind that holds its output, and ends: the script must end within 10 s of it, and say
+# truly how long it took.
 #   on-x-server-teardown.sh --frozen-at root-check|check-window|working-area|scene SETUP
 # The server freezes as the set-up first probes it there (xprop of the root's check window, of the
 # window manager's own, of the working area; weston-debug of weston's scene): the script must give
 # up on it ("did not start"), or go on without the answer where it can, within 45 s. That is the
 # 20 s a part has to start, a probe's own limit, and the stop of the set-up, with time to spare.
+#   on-x-server-teardown.sh --cut-short SETUP
+# The script is cut short by its time-out while its command runs: it must leave nothing running.
 set -euo pipefail
 # Every process started under one run of on-x-server.sh carries this, even once re-parented.
 mark=ZAN_TEARDOWN_RUN
@@ -32,15 +35,20 @@ set_up_parts() {
 }
 case "${1:-}" in
   --stop-the-set-up)
-    # Run on the server as on-x-server.sh's command: stops the set-up but for what streams this
-    # one's output (it reads what this one writes), and notes when it ends.
+    # Run on the server as on-x-server.sh's command. Its line must show while it runs; then it
+    # stops the set-up but for what streams its output (what holds the file it writes, streaming
+    # by then), leaves a child behind that holds that file too, and notes when it ends.
+    echo "[  PASSED  ] 1 test."
+    for _ in $(seq 50); do grep -qxF "[  PASSED  ] 1 test." "$2/out" && break; sleep 0.1; done
+    grep -qxF "[  PASSED  ] 1 test." "$2/out" || touch "$2/not-streamed"
     out=$(readlink /proc/$$/fd/1) followers=()
     for pid in $(ps -o pid= --ppid "$(set_up_root)"); do
       if readlink /proc/"$pid"/fd/* 2>/dev/null | grep -qxF "$out"; then followers+=("$pid"); fi
     done
     set_up_parts "${followers[@]}" | while read -r pid _; do if kill -STOP "$pid"; then echo "$pid" >>"$2/stopped"; fi; done
     sleep 30 &
-    echo "[  PASSED  ] 1 test."
+    # Long enough that a time counted from the command's start, not its end, shows.
+    sleep 2
     date +%s.%N >"$2/ended"
     exit 0 ;;
   --freeze)
@@ -52,16 +60,22 @@ case "${1:-}" in
       timeout 3 "$real" "$@" >/dev/null 2>&1 || true
       pids=$(set_up_parts | awk -v server="$server" '$2 ~ "^(" server ")$" { print $1 }')
       if [ -n "$pids" ] && kill -STOP $pids; then date +%s.%N >"$notes/frozen/at"; fi
+      # The probe left waiting on it holds out against SIGTERM, as a tool may.
+      trap '' TERM
     fi
     exec "$real" "$@" ;;
   --frozen-at)
     probe=$2 wm=$3 ;;
+  --cut-short)
+    probe="" wm=$2 ;;
   *)
     probe="" wm=$1 ;;
 esac
 notes=$(mktemp -d)
 trap 'rm -rf "$notes"' EXIT
-command=("$0" --stop-the-set-up "$notes")
+command=("$0" --stop-the-set-up "$notes") limit=60
+# Cut short by its time-out while its command and a child of it run.
+[ "$1" = --cut-short ] && command=(sh -c 'touch "$0/started"; sleep 60 & sleep 60' "$notes") limit=10
 path=$PATH
 if [ -n "$probe" ]; then
   case "$probe" in
@@ -82,7 +96,7 @@ fi
 # In this process group: timeout's own would be orphaned as it ends, and the kernel would then
 # hang up on and continue a part left stopped, which would hide it.
 status=0
-env PATH="$path" "$mark=$notes" timeout --foreground -k 5 60 "$(dirname "$0")/on-x-server.sh" "$wm" 800x600 "${command[@]}" >"$notes/out" 2>&1 ||
+env PATH="$path" "$mark=$notes" timeout --foreground -k 5 "$limit" "$(dirname "$0")/on-x-server.sh" "$wm" 800x600 "${command[@]}" >"$notes/out" 2>&1 ||
   status=$?
 left=$(date +%s.%N)
 cat "$notes/out"
@@ -91,7 +105,7 @@ if grep -q '^\[  SKIPPED \]' "$notes/out"; then exit 0; fi
 leftover=()
 for f in $(grep -lsxz "$mark=$notes" /proc/[0-9]*/environ); do
   pid=${f#/proc/} pid=${pid%/environ}
-  leftover+=("$pid $(cat "/proc/$pid/comm" 2>/dev/null)")
+  leftover+=("$pid $(cat "/proc/$pid/comm" 2>/dev/null || true)")
   kill -KILL "$pid" 2>/dev/null || true
 done
 since() { awk -v a="$left" -v b="$(cat "$1")" 'BEGIN { printf "%.1f", a - b }'; }
@@ -105,7 +119,14 @@ if [ -n "$probe" ]; then
     { echo "it neither gave up on the set-up nor went on without the answer" >&2; exit 1; }
   exit 0
 fi
+if [ "$1" = --cut-short ]; then
+  [ "$status" = 124 ] && [ -e "$notes/started" ] || { echo "the run was not cut short (status $status)" >&2; exit 1; }
+  [ ${#leftover[@]} = 0 ] || { echo "cut short, it left running: ${leftover[*]}" >&2; exit 1; }
+  echo "on-x-server.sh ($wm) cut short, nothing left running"
+  exit 0
+fi
 [ "$status" = 0 ] || { echo "on-x-server.sh ended with status $status" >&2; exit 1; }
+[ -e "$notes/not-streamed" ] && { echo "its command's output did not show while it ran" >&2; exit 1; }
 [ -s "$notes/stopped" ] || { echo "the command found no part of the set-up to stop" >&2; exit 1; }
 [ ${#leftover[@]} = 0 ] || { echo "left running: ${leftover[*]}" >&2; exit 1; }
 after=$(since "$notes/ended")

@@ -84,7 +84,7 @@ command_pid=""
 # A run cut short first, then the window manager and its panel, then their server: fluxbox, left
 # without its X server, can block SIGTERM and sleep for good.
 cleanup() {
-  stop ${command_pid:+$(pgrep -g "$command_pid")} ${pid_of[panel]:-} ${pid_of[wm]:-}
+  stop ${command_pid:+$(pgrep -g "$command_pid") ${follower:-}} ${pid_of[panel]:-} ${pid_of[wm]:-}
   stop ${pid_of[xvfb]:-} ${pid_of[weston]:-}
   rm -rf "$home"
   if [ -n "$ended" ]; then
@@ -94,8 +94,8 @@ cleanup() {
 trap cleanup EXIT
 
 # A probe of the set-up gives up after 5 s: against a server that froze, xprop and weston-debug
-# would wait for its answer for good.
-probe() { timeout -k 1 5 "$@"; }
+# would wait for its answer for good. In the foreground, so that Ctrl-C reaches it.
+probe() { timeout --foreground -k 1 5 "$@"; }
 
 # Polls a check every 0.1 s for at most $1 seconds of the clock, however long each poll takes on a
 # loaded machine: 0 once it holds, 1 when the time is up, or the check's own status above 1.
@@ -268,8 +268,11 @@ for run in $(seq "$runs"); do
   # hold the script for as long as any child the command leaves behind. What it leaves is stopped
   # with its process group (not a session, whose leader would take the first terminal the tests
   # open as its own).
+  # The file is there before the follower opens it, and a command run from a terminal reads
+  # nothing there, being no longer in its foreground.
+  : >"$home/out"
   set -m
-  QT_QPA_PLATFORM=$platform "$@" >"$home/out" 2>&1 &
+  QT_QPA_PLATFORM=$platform "$@" >>"$home/out" 2>&1 </dev/null &
   command_pid=$!
   set +m
   tail -n +1 -s 0.02 -f --pid="$command_pid" "$home/out" &
