@@ -56,6 +56,8 @@ case "${1:-}" in
     # answers once (weston starts its X server for its first client), is stopped, and then asked.
     notes=$2 server=$3 at=$4 real=$5
     shift 5
+    # A probe in a process group apart from the script's would miss a Ctrl-C given to the script.
+    [ "$(ps -o pgid= $$)" = "$(ps -o pgid= "$(set_up_root)")" ] || touch "$notes/probe-apart"
     if [[ " $* " == *" $at "* ]] && mkdir "$notes/frozen" 2>/dev/null; then
       timeout 3 "$real" "$@" >/dev/null 2>&1 || true
       pids=$(set_up_parts | awk -v server="$server" '$2 ~ "^(" server ")$" { print $1 }')
@@ -111,6 +113,7 @@ done
 since() { awk -v a="$left" -v b="$(cat "$1")" 'BEGIN { printf "%.1f", a - b }'; }
 if [ -n "$probe" ]; then
   [ -e "$notes/frozen/at" ] || { echo "the server was never frozen at the $probe probe" >&2; exit 1; }
+  [ -e "$notes/probe-apart" ] && { echo "a probe ran outside the script's process group" >&2; exit 1; }
   after=$(since "$notes/frozen/at")
   echo "on-x-server.sh ($wm) ended $after s after its server froze at the $probe probe (status $status)"
   awk -v t="$after" 'BEGIN { exit !(t <= 45) }' || { echo "more than 45 s after it froze" >&2; exit 1; }

@@ -282,7 +282,7 @@ for run in $(seq "$runs"); do
   ended=$(date +%s.%N)
   wait "$follower" || true
   if kill -0 -- "-$command_pid" 2>/dev/null; then stop $(pgrep -g "$command_pid"); fi
-  command_pid=""
+  command_pid="" follower=""
   [ "$status" = 0 ] || fail "run $run of $runs failed (exit status $status)"
   # A run whose fonts are not installed skips every test, and says so.
   grep -q -E '^\[  (PASSED  \] [1-9]|SKIPPED \] )' "$home/out" || fail "no test ran"
