@@ -62,23 +62,6 @@ xcb_keycode_t keycodeOf(xcb_connection_t* c, xcb_keysym_t keysym)
     return code;
 }
 
-// Counts the mouse releases that reach a widget while it lives.
-class ReleasesSeen : public QObject {
-public:
-    explicit ReleasesSeen(QWidget* w) : w_(w) { qApp->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == w_ && event->type() == QEvent::MouseButtonRelease) ++count;
-        return false;
-    }
-
-private:
-    QWidget* w_;
-};
-
 }  // namespace
 
 bool activate(QWidget* window)
@@ -131,7 +114,7 @@ bool underAnXWindowManager() { return xUnderAWindowManager() != nullptr; }
     static QElapsedTimer sinceTheLast;
     const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
     if (sinceTheLast.isValid() && sinceTheLast.elapsed() <= interval) QTest::qWait(int(interval + 1 - sinceTheLast.elapsed()));
-    ReleasesSeen seen(w);
+    EventCount releasesSeen(w, QEvent::MouseButtonRelease);
     const qreal scale = w->devicePixelRatioF();
     const xcb_window_t root = rootOf(c);
     if (shift) xcb_test_fake_input(c, XCB_KEY_PRESS, shift, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
@@ -147,9 +130,9 @@ bool underAnXWindowManager() { return xUnderAWindowManager() != nullptr; }
     }
     if (shift) xcb_test_fake_input(c, XCB_KEY_RELEASE, shift, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(c);
-    const bool had = QTest::qWaitFor([&] { return seen.count >= releases; }, 5000);
+    const bool had = QTest::qWaitFor([&] { return releasesSeen.count >= releases; }, 5000);
     sinceTheLast.start();
     if (had) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << w->objectName().toStdString() << " had " << seen.count << " of the gesture's "
+    return ::testing::AssertionFailure() << w->objectName().toStdString() << " had " << releasesSeen.count << " of the gesture's "
                                          << releases << " releases";
 }

@@ -13,6 +13,23 @@
 // on an inactive window moves its focus child and no more, and a key goes to the window that has
 // the keyboard at that moment, so a press and its release can land on different widgets.
 
+// Counts the events of one type that reach a widget while it lives.
+class EventCount : public QObject {
+public:
+    EventCount(QWidget* w, QEvent::Type type) : type_(type) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == type_;
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+};
+
 // One step of a mouse gesture: a button going down or coming up, or the pointer moving with the
 // buttons held, at a point of the widget.
 struct MouseStep {

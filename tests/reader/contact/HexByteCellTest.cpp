@@ -13,7 +13,6 @@
 #include <QTest>
 #include <algorithm>
 #include <functional>
-#include <optional>
 
 namespace {
 
@@ -23,21 +22,6 @@ QMenu* openContextMenu(HexByteCell* c)
     clickThroughTheWindowSystem(c, Qt::RightButton);
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
-
-// Whether a widget has had a timer event since this was made. A line edit's one timer of its own
-// ends the time in which a press at a double-click's place is a triple-click.
-class TimerSeen : public QObject {
-public:
-    explicit TimerSeen(QWidget* w) { w->installEventFilter(this); }
-    bool seen = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        seen = seen || event->type() == QEvent::Timer;
-        return false;
-    }
-};
 
 // The grid's cell rules on a shown, active console, keys going wherever the focus is.
 class HexByteCellGrid : public ContactFixture {
@@ -384,13 +368,13 @@ TEST_F(HexByteCellGrid, TheMouseOnTheHeldCellActsAsOnTheActiveConsole)
             std::vector<MouseStep> steps;
             for (const auto& [type, where] : g.steps)
                 steps.push_back({type, g.button, QPoint(where == BeforeTheDigit ? 3 : c->width() - 4, c->height() / 2)});
+            const bool doubleClick =
+                std::count_if(steps.begin(), steps.end(), [](const MouseStep& s) { return s.type == QEvent::MouseButtonPress; }) > 1;
             for (const Order& o : orders) {
                 SCOPED_TRACE(c->objectName().toStdString() + ", " + g.name + ", " + o.name);
-                const bool doubleClick = std::count_if(steps.begin(), steps.end(), [](const MouseStep& s) {
-                                             return s.type == QEvent::MouseButtonPress;
-                                         }) > 1;
-                std::optional<TimerSeen> tripleClickTime;
-                if (doubleClick) tripleClickTime.emplace(c);
+                // A line edit's one timer of its own ends the time in which a press at a
+                // double-click's place is a triple-click.
+                const EventCount tripleClickTime(c, QEvent::Timer);
                 ASSERT_TRUE(activate(main.get()));
                 c->setFocus(Qt::TabFocusReason);
                 ASSERT_EQ(focused(), c);
@@ -421,7 +405,7 @@ TEST_F(HexByteCellGrid, TheMouseOnTheHeldCellActsAsOnTheActiveConsole)
                 static_cast<HexByteCell*>(c->next())->clear();  // where a paste moved the focus on
                 // The next gesture at the same place must not be taken for a triple-click.
                 if (doubleClick) {
-                    ASSERT_TRUE(QTest::qWaitFor([&] { return tripleClickTime->seen; }, 2000)) << "the triple-click time never ended";
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return tripleClickTime.count > 0; }, 2000)) << "the triple-click time never ended";
                 }
             }
         }
